@@ -1,0 +1,4 @@
+#include "board/mapstate.h"
+
+MapState map;
+MapState shadow;

@@ -1,0 +1,113 @@
+#include "board/pack.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "board/builtin_pack.h"
+#include "board/mapstate.h"
+
+const std::uint8_t* data = nullptr;
+std::size_t dataSize = 0;
+
+bool chunkAt(const std::uint8_t* pack, std::size_t size, std::size_t offset, Chunk& chunk) {
+    if (offset >= size) return false;
+    chunk.type = pack[offset];
+    if (chunk.type == kChunkEnd) {
+        // Readers stop at the end chunk's type byte; its length need not be there.
+        chunk.length = 0;
+        chunk.payload = pack + offset + 1;
+        chunk.next = size;
+        return true;
+    }
+    if (size - offset < 3) return false;
+    chunk.length = std::size_t(pack[offset + 1]) << 8 | pack[offset + 2];
+    if (chunk.length > size - offset - 3) return false;
+    chunk.payload = pack + offset + 3;
+    chunk.next = offset + 3 + chunk.length;
+    return true;
+}
+
+bool packIsWellFormed(const std::uint8_t* pack, std::size_t size) {
+    Chunk chunk{};
+    for (std::size_t at = 0; chunkAt(pack, size, at, chunk); at = chunk.next) {
+        if (chunk.type == kChunkEnd) return true;
+    }
+    return false;
+}
+
+void selectBuiltinPack() {
+    data = inGamefile.data();
+    dataSize = inGamefile.size();
+    std::strcpy(map.packPath, "internal");
+}
+
+// A text inside the pack; a payload without its NUL is shown as no text at all.
+static const char* textIn(const Chunk& chunk) {
+    if (chunk.length == 0 || chunk.payload[chunk.length - 1] != 0) return "";
+    return reinterpret_cast<const char*>(chunk.payload);
+}
+
+void getGamefile_Info() {
+    if (data == nullptr) {
+        data = inGamefile.data();
+        dataSize = inGamefile.size();
+    }
+    map.mapCount = 0;
+    map.bonusCount = 0;
+    Chunk chunk{};
+    for (std::size_t at = 0; chunkAt(data, dataSize, at, chunk); at = chunk.next) {
+        switch (chunk.type) {
+        case kChunkName: map.packName = textIn(chunk); break;
+        case kChunkAuthor: map.author = textIn(chunk); break;
+        case kChunkMap: ++map.mapCount; break;
+        case kChunkBonus: ++map.bonusCount; break;
+        default: break;
+        }
+        if (chunk.type == kChunkEnd) break;
+    }
+}
+
+int readGamefile(const char* path) {
+    if (std::strlen(path) > kMaxPackPath) return 1;
+    int fd = open(path, O_RDONLY);
+    if (fd < 0) return 1;
+    off_t end = lseek(fd, 0, SEEK_END);
+    if (end <= 0 || end > kMaxPackSize || lseek(fd, 0, SEEK_SET) != 0) {
+        close(fd);
+        return 1;
+    }
+    std::size_t size = std::size_t(end);
+    auto* buffer = static_cast<std::uint8_t*>(std::malloc(size));
+    if (buffer == nullptr) {
+        close(fd);
+        return 1;
+    }
+    // Read in pieces of 1024 bytes until a piece comes back short.
+    std::size_t filled = 0;
+    while (filled < size) {
+        std::size_t piece = size - filled < 1024 ? size - filled : 1024;
+        ssize_t got = read(fd, buffer + filled, piece);
+        if (got <= 0) break;
+        filled += std::size_t(got);
+        if (std::size_t(got) < 1024) break;
+    }
+    close(fd);
+    if (filled != size || !packIsWellFormed(buffer, size)) {
+        std::free(buffer);
+        return 1;
+    }
+    // The buffer stays allocated for the rest of the run: the record's texts may point
+    // into it even after another pack has become current.
+    data = buffer;
+    dataSize = size;
+    std::memcpy(map.packPath, path, std::strlen(path) + 1);
+    getGamefile_Info();
+    std::printf("Gamefile: %s\n", path);
+    std::printf("Name: %s   Author: %s   Maps: %d   Bonusmaps: %d\n\n",
+                map.packName ? map.packName : "", map.author ? map.author : "", map.mapCount,
+                map.bonusCount);
+    return 0;
+}

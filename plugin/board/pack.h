@@ -1,0 +1,51 @@
+// Level packs: the chunked byte format, the current pack and reading pack files.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Chunk types.
+inline constexpr std::uint8_t kChunkName = 0x11;   // pack name (top level) or map name
+inline constexpr std::uint8_t kChunkAuthor = 0x22; // pack author
+inline constexpr std::uint8_t kChunkMap = 0x55;    // map number byte, then sub-chunks
+inline constexpr std::uint8_t kChunkBonus = 0x56;  // bonus map: counted, never loaded
+inline constexpr std::uint8_t kChunkGrid = 0x77;   // width, height, cell bytes
+inline constexpr std::uint8_t kChunkEnd = 0xFF;    // ends the pack
+
+// A pack file holds less than 32768 bytes; its path fits packPath.
+inline constexpr long kMaxPackSize = 32767;
+inline constexpr std::size_t kMaxPackPath = 79;
+
+// The current pack's first byte (null until a pack is made current) and its size,
+// which bounds every walk over it.
+extern const std::uint8_t* data;
+extern std::size_t dataSize;
+
+// One chunk as found in the pack bytes.
+struct Chunk {
+    std::uint8_t type;
+    std::size_t length; // payload length
+    const std::uint8_t* payload;
+    std::size_t next; // offset of the chunk after it
+};
+
+// Reads the chunk at offset of a pack of size bytes. False when its header or its
+// payload would run past the end.
+bool chunkAt(const std::uint8_t* pack, std::size_t size, std::size_t offset, Chunk& chunk);
+
+// True when every top-level chunk lies inside the bytes and an end chunk closes them.
+bool packIsWellFormed(const std::uint8_t* pack, std::size_t size);
+
+// Makes the built-in pack current: data, dataSize and packPath "internal".
+void selectBuiltinPack();
+
+// Scans the current pack (the built-in one when none is current) and sets mapCount,
+// bonusCount, packName and author of map. A pack without a name or author chunk
+// leaves those as they were.
+void getGamefile_Info();
+
+// Reads a pack file and makes it current, records its path in packPath, scans it and
+// prints the pack report. Returns 0; 1 when the file cannot be opened or is no pack
+// that can be used (empty, too large, broken chunks, path too long, no memory), in
+// which case nothing has changed.
+int readGamefile(const char* path);

@@ -1,0 +1,36 @@
+// Level packs and boards for tests, written as short ASCII grids.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<std::uint8_t>;
+using Grid = std::vector<std::string>;
+
+// Builds pack bytes chunk by chunk.
+struct PackBuilder {
+    Bytes bytes;
+
+    PackBuilder& chunk(std::uint8_t type, const Bytes& payload);
+    PackBuilder& name(const std::string& text);
+    PackBuilder& author(const std::string& text);
+    // A map chunk: number, then the given sub-chunks.
+    PackBuilder& mapChunk(int number, const Bytes& subChunks);
+    // A map chunk: number, name chunk, grid chunk (rows in the grid characters).
+    PackBuilder& map(int number, const std::string& mapName, const Grid& rows);
+    PackBuilder& end();
+};
+
+// Payload of a grid chunk for rows in the grid characters.
+Bytes gridPayload(const Grid& rows);
+
+// Makes bytes the current pack (kept alive by the caller) and scans it.
+void usePackBytes(const Bytes& bytes);
+
+// Makes a one-map pack of rows current and loads it; fails the test if it does not load.
+void loadGrid(const Grid& rows);
+
+// The board of map as rows in the grid characters ('?' for a byte without one).
+Grid boardRows();

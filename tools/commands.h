@@ -1,0 +1,26 @@
+// The commands of tarvo-pack, each in a file of its own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+using Args = std::vector<std::string>;
+
+struct Command {
+    const char* name;
+    const char* help;
+    int (*run)(const Args& args); // exit status
+};
+
+// Every command, in the order of the usage text.
+const std::vector<Command>& commands();
+
+// Shared by the commands: a message to standard error, exit status 1.
+int fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+int runInfo(const Args& args);
+int runExport(const Args& args);
+int runSim(const Args& args);
+extern const char* const kInfoHelp;
+extern const char* const kExportHelp;
+extern const char* const kSimHelp;

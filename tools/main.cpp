@@ -1,0 +1,41 @@
+// tarvo-pack: the level designer's tool.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+
+static const char* kUsage =
+    "usage: tarvo-pack COMMAND [ARGS]\n"
+    "\n"
+    "Commands:\n"
+    "  info PACK                         name, author and maps of a pack\n"
+    "  export builtin -o FILE            write the built-in pack's bytes to FILE\n"
+    "  sim PACK --map N [--moves M] [--trace]\n"
+    "                                    load map N and play a move string, printing\n"
+    "                                    the state as JSON\n"
+    "\n"
+    "PACK is a pack file or the word builtin. 'tarvo-pack COMMAND --help' tells more.\n";
+
+int main(int argc, char** argv) {
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        std::fputs(kUsage, argc < 2 ? stderr : stdout);
+        return argc < 2 ? 1 : 0;
+    }
+    std::string command = argv[1];
+    std::vector<std::string> args(argv + 2, argv + argc);
+    for (const Command& c : commands()) {
+        if (command == c.name) {
+            for (const std::string& a : args) {
+                if (a == "--help" || a == "-h") {
+                    std::fputs(c.help, stdout);
+                    return 0;
+                }
+            }
+            return c.run(args);
+        }
+    }
+    std::fprintf(stderr, "tarvo-pack: unknown command '%s'\n\n%s", command.c_str(), kUsage);
+    return 1;
+}
