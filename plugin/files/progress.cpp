@@ -1,0 +1,3 @@
+#include "files/progress.h"
+
+std::uint8_t highestMap = 1;
