@@ -12,6 +12,14 @@
 const std::uint8_t* data = nullptr;
 std::size_t dataSize = 0;
 
+// Pack buffers read from files stay allocated for the rest of the run, since the
+// record's texts may point into an earlier pack; each one links to the one before.
+// The pack's bytes follow the link.
+struct PackBuffer {
+    PackBuffer* previous;
+};
+static PackBuffer* packBuffers = nullptr;
+
 bool chunkAt(const std::uint8_t* pack, std::size_t size, std::size_t offset, Chunk& chunk) {
     if (offset >= size) return false;
     chunk.type = pack[offset];
@@ -80,12 +88,13 @@ int readGamefile(const char* path) {
         return 1;
     }
     std::size_t size = std::size_t(end);
-    auto* buffer = static_cast<std::uint8_t*>(std::malloc(size));
-    if (buffer == nullptr) {
+    auto* block = static_cast<PackBuffer*>(std::malloc(sizeof(PackBuffer) + size));
+    if (block == nullptr) {
         close(fd);
         return 1;
     }
     // Read in pieces of 1024 bytes until a piece comes back short.
+    auto* buffer = reinterpret_cast<std::uint8_t*>(block + 1);
     std::size_t filled = 0;
     while (filled < size) {
         std::size_t piece = size - filled < 1024 ? size - filled : 1024;
@@ -96,11 +105,11 @@ int readGamefile(const char* path) {
     }
     close(fd);
     if (filled != size || !packIsWellFormed(buffer, size)) {
-        std::free(buffer);
+        std::free(block);
         return 1;
     }
-    // The buffer stays allocated for the rest of the run: the record's texts may point
-    // into it even after another pack has become current.
+    block->previous = packBuffers;
+    packBuffers = block;
     data = buffer;
     dataSize = size;
     std::memcpy(map.packPath, path, std::strlen(path) + 1);
