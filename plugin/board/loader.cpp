@@ -70,7 +70,7 @@ int loadMap(int number) {
         // Each test sees the whole byte: an item under a box or a start marker is
         // neither counted nor registered.
         if (b == Diamond) ++map.diamondsLeft;
-        if (b >= KeyRed && b <= KeyBlue) ++map.keysLeft[b - KeyRed];
+        if (b >= RedKey && b <= BlueKey) ++map.keysLeft[b - RedKey];
         if (b == LaserSwitch) map.laserSwitchPos[laserSwitches++] = std::int16_t(j);
         if (b == ConveyorSwitch) map.conveyorSwitchPos[conveyorSwitches++] = std::int16_t(j);
         if (b == Target) map.targetPos[targets++] = std::int16_t(j);
