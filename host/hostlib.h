@@ -20,16 +20,45 @@ std::uint8_t* framebuffer();
 // The palette as FBSetupColors last put it into effect (256 entries).
 const std::array<Rgb, 256>& palette();
 
+// Whether FBInitialize opened the screen (and FBClose has not released it since).
+bool screenIsOpen();
+
 // Where RcGetActCode takes the key of each poll: a function called once per poll that
 // returns a key code, or 238 for no key. Without one, no key is ever pressed.
 void setKeySource(std::function<std::uint16_t()> source);
 // Number of RcGetActCode calls since the library was reset.
 std::uint64_t pollCount();
+// Whether RcInitialize opened the remote control (and RcClose has not released it since).
+// A closed remote control reports no key and does not consult the key source.
+bool remoteIsOpen();
 
 // The virtual clock: when on, the plug-in's sleeps cost no real time and only advance
 // the clock. clockMicros() is the time the plug-in has slept so far.
 void useVirtualClock(bool on);
 std::uint64_t clockMicros();
+// Where the plug-in's sleeps go while the clock is not virtual: the handler is called
+// with the sleep's length and must take that long (the window shows the screen and
+// reads the keyboard meanwhile). Without one, sleeps are real. Null removes it.
+void setSleepHandler(std::function<void(std::uint64_t micros)> handler);
+
+// The game's C library calls that the host takes over: a sleep (select on no
+// descriptors) and every call that takes a path (open, fopen, opendir, stat, unlink,
+// rename ...). setGameCode names the plug-in by any address inside it, so that only its
+// own calls are taken over; without one (unit tests) every call of the process counts
+// as the game's. False when the address belongs to no loaded object.
+bool setGameCode(const void* address);
+// The receiver root: the game's paths are taken under dir ("/lib/x" is dir/lib/x, a
+// relative path is taken from dir, ".." stops at dir). "" (the default) maps nothing.
+void setRoot(const std::string& dir);
+std::string rootDir();
+
+// The font of FBDrawString: by default DejaVu Sans, found with fontconfig, else the
+// built-in bitmap font. useFontFile chooses a font file (false, with a message in error,
+// when it cannot be loaded or FreeType is not built in); fontName is the file in use or
+// "built-in".
+bool useFontFile(const std::string& path, std::string& error);
+void useBuiltinFont();
+std::string fontName();
 
 // One recorded call of a host operation, for tests: its name, its int arguments in
 // order, and its text argument where it has one.
@@ -43,7 +72,8 @@ void recordCalls(bool on);
 const std::vector<Call>& calls();
 
 // Back to the state of a freshly loaded library: black screen, empty palette, no key
-// source, clock 0, devices closed, nothing recorded.
+// source, clock 0 and real, no sleep handler, devices closed, nothing recorded, no game
+// code and no root, the default font.
 void reset();
 
 // Writes the screen as an 8-bit indexed PNG with the game's palette (index 0 marked

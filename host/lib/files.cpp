@@ -1,0 +1,91 @@
+// The receiver's file system as the game sees it: every path the game opens or lists is
+// taken under the receiver root, a relative one from the root itself.
+#include <dlfcn.h>
+#include <fcntl.h>
+
+#include <array>
+#include <atomic>
+#include <mutex>
+#include <string_view>
+
+#include "hostlib.h"
+#include "internal.h"
+#include "interpose.h"
+
+namespace host {
+namespace {
+
+std::atomic<const void*> gameBase{nullptr}; // load address of the plug-in, null for none
+std::mutex rootLock;
+std::string root;
+thread_local std::array<std::string, 2> mapped;
+
+} // namespace
+
+bool setGameCode(const void* address) {
+    if (address == nullptr) {
+        gameBase = nullptr;
+        return true;
+    }
+    Dl_info info{};
+    if (dladdr(address, &info) == 0 || info.dli_fbase == nullptr) return false;
+    gameBase = info.dli_fbase;
+    return true;
+}
+
+void setRoot(const std::string& dir) {
+    std::lock_guard<std::mutex> guard(rootLock);
+    root = dir;
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+}
+
+std::string rootDir() {
+    std::lock_guard<std::mutex> guard(rootLock);
+    return root;
+}
+
+void detail::resetFiles() {
+    gameBase = nullptr;
+    setRoot("");
+}
+
+bool detail::fromGame(const void* caller) {
+    const void* base = gameBase;
+    if (base == nullptr) return true;
+    Dl_info info{};
+    return dladdr(caller, &info) != 0 && info.dli_fbase == base;
+}
+
+const char* detail::mapPath(const char* path, int slot) {
+    std::lock_guard<std::mutex> guard(rootLock);
+    if (root.empty() || path[0] == '\0') return path;
+    std::string& out = mapped[slot & 1];
+    out = root;
+    // The path's parts, with "." dropped and ".." going up no further than the root.
+    std::size_t kept = out.size();
+    const char* p = path;
+    while (*p != '\0') {
+        while (*p == '/') ++p;
+        const char* end = p;
+        while (*end != '\0' && *end != '/') ++end;
+        std::string_view part(p, std::size_t(end - p));
+        if (part == "..") {
+            std::size_t slash = out.rfind('/');
+            if (out.size() > kept && slash != std::string::npos && slash >= kept) out.resize(slash);
+        } else if (!part.empty() && part != ".") {
+            if (out.empty() || out.back() != '/') out += '/';
+            out.append(part);
+        }
+        p = end;
+    }
+    // A path that ends in "/" names a directory: keep the slash.
+    std::size_t length = std::char_traits<char>::length(path);
+    if (length > 0 && path[length - 1] == '/' && out.back() != '/') out += '/';
+    return out.c_str();
+}
+
+bool detail::openTakesMode(int flags) {
+    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+}
+
+} // namespace host

@@ -1,0 +1,73 @@
+// Screenshots: the screen as an 8-bit indexed PNG whose pixel values are the
+// framebuffer's palette indices and whose palette is the game's, index 0 transparent.
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include "hostlib.h"
+
+#ifdef TARVO_WITH_PNG
+#include <png.h>
+#endif
+
+namespace host {
+
+#ifdef TARVO_WITH_PNG
+namespace {
+
+// Writes the rows with libpng; false (and a message) on any error libpng reports.
+bool writePng(std::FILE* file, const std::uint8_t* pixels, const std::array<Rgb, 256>& colours,
+              std::string& error) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        error = "out of memory";
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        error = "cannot write the image";
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color entries[256];
+    for (int i = 0; i < 256; ++i) entries[i] = {colours[i][0], colours[i][1], colours[i][2]};
+    png_set_PLTE(png, info, entries, 256);
+    png_byte alpha[1] = {0};
+    png_set_tRNS(png, info, alpha, 1, nullptr);
+    png_write_info(png, info);
+    for (int row = 0; row < kScreenHeight; ++row)
+        png_write_row(png, const_cast<png_bytep>(pixels + row * kScreenWidth));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+} // namespace
+
+bool writeScreenshot(const std::string& path, std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        error = "cannot create " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    bool written = writePng(file, framebuffer(), palette(), error);
+    if (std::fclose(file) != 0 && written) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        written = false;
+    }
+    if (!written) std::remove(path.c_str());
+    return written;
+}
+#else
+bool writeScreenshot(const std::string& path, std::string& error) {
+    error = "cannot write " + path + ": this build has no PNG support";
+    return false;
+}
+#endif
+
+} // namespace host

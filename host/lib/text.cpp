@@ -1,0 +1,213 @@
+// The host's text: FreeType with a font file (DejaVu Sans found by fontconfig unless one
+// is chosen), or the built-in bitmap font. Texts are Latin-1. Glyphs go into the palette
+// screen by threshold: a pixel covered at least half by the glyph takes the colour, any
+// other keeps what is under it, so no colour outside the palette is ever needed.
+#include <memory>
+#include <mutex>
+
+#include "bitmapfont.h"
+#include "frame/host.h"
+#include "hostlib.h"
+#include "internal.h"
+
+#ifdef TARVO_WITH_FREETYPE
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#endif
+#ifdef TARVO_WITH_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
+namespace host {
+namespace {
+
+#ifdef TARVO_WITH_FREETYPE
+// One font file opened with FreeType.
+class FreeTypeFont {
+  public:
+    ~FreeTypeFont() {
+        if (face_ != nullptr) FT_Done_Face(face_);
+        if (library_ != nullptr) FT_Done_FreeType(library_);
+    }
+
+    bool open(const std::string& path, std::string& error) {
+        if (FT_Init_FreeType(&library_) != 0) {
+            error = "FreeType cannot start";
+            return false;
+        }
+        if (FT_New_Face(library_, path.c_str(), 0, &face_) != 0) {
+            error = "cannot load the font " + path;
+            return false;
+        }
+        if (!FT_IS_SCALABLE(face_)) {
+            error = "the font " + path + " is not scalable";
+            return false;
+        }
+        return true;
+    }
+
+    // Width of the text in pixels; draws it through paint when paint is set.
+    int run(int x, int y, int size, const char* text, std::uint8_t colour, bool draw) {
+        if (!setSize(size)) return 0;
+        int baseline = y + int((face_->size->metrics.ascender + 32) >> 6);
+        long pen = 0; // 26.6 fixed point
+        for (const char* p = text; *p != '\0'; ++p) {
+            FT_ULong code = static_cast<unsigned char>(*p); // Latin-1 is Unicode's first 256
+            FT_Int32 flags = draw ? FT_LOAD_RENDER : FT_LOAD_DEFAULT;
+            if (FT_Load_Char(face_, code, flags) != 0) continue;
+            FT_GlyphSlot slot = face_->glyph;
+            if (draw)
+                paintGlyph(x + int((pen + 32) >> 6) + slot->bitmap_left,
+                           baseline - slot->bitmap_top, slot->bitmap, colour);
+            pen += slot->advance.x;
+        }
+        return int((pen + 32) >> 6);
+    }
+
+  private:
+    // The font's line, from ascender to descender, is size pixels high.
+    bool setSize(int size) {
+        if (size == size_) return true;
+        FT_Size_RequestRec request{};
+        request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
+        request.height = FT_Long(size) * 64;
+        if (FT_Request_Size(face_, &request) != 0) return false;
+        size_ = size;
+        return true;
+    }
+
+    static void paintGlyph(int left, int top, const FT_Bitmap& bitmap, std::uint8_t colour) {
+        for (unsigned row = 0; row < bitmap.rows; ++row) {
+            const unsigned char* line = bitmap.buffer + long(row) * bitmap.pitch;
+            for (unsigned column = 0; column < bitmap.width; ++column) {
+                bool covered = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
+                                   ? (line[column / 8] & (0x80 >> (column % 8))) != 0
+                                   : line[column] >= 128;
+                if (covered) detail::paintPixel(left + int(column), top + int(row), colour);
+            }
+        }
+    }
+
+    FT_Library library_ = nullptr;
+    FT_Face face_ = nullptr;
+    int size_ = 0;
+};
+#else
+// Without FreeType no font file can be used.
+class FreeTypeFont {
+  public:
+    bool open(const std::string&, std::string& error) {
+        error = "this build has no FreeType: only the built-in font is available";
+        return false;
+    }
+    int run(int, int, int, const char*, std::uint8_t, bool) { return 0; }
+};
+#endif
+
+// The font file of DejaVu Sans on this machine, or "" when there is none.
+std::string findDejaVuSans() {
+#ifdef TARVO_WITH_FONTCONFIG
+    std::string found;
+    if (FcInit() == FcFalse) return found;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:style=Book"));
+    if (pattern == nullptr) return found;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcChar8* family = nullptr;
+    FcChar8* file = nullptr;
+    // fontconfig offers some font for any request: take only DejaVu Sans itself.
+    if (match != nullptr && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+        std::string(reinterpret_cast<const char*>(family)) == "DejaVu Sans" &&
+        FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+        found = reinterpret_cast<const char*>(file);
+    if (match != nullptr) FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return found;
+#elif defined(TARVO_WITH_FREETYPE)
+    const char* known = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::FILE* probe = std::fopen(known, "rb");
+    if (probe == nullptr) return "";
+    std::fclose(probe);
+    return known;
+#else
+    return "";
+#endif
+}
+
+enum class Choice { Default, Builtin, File };
+
+std::mutex fontLock;
+Choice choice = Choice::Default;
+std::unique_ptr<FreeTypeFont> font; // the open font file, null for the built-in font
+std::string fontPath;
+
+// Opens the default font on first use: DejaVu Sans, else the built-in font.
+void settleDefault() {
+    if (choice != Choice::Default) return;
+    static const std::string dejaVu = findDejaVuSans();
+    choice = Choice::Builtin;
+    if (dejaVu.empty()) return;
+    auto opened = std::make_unique<FreeTypeFont>();
+    std::string error;
+    if (!opened->open(dejaVu, error)) return;
+    font = std::move(opened);
+    fontPath = dejaVu;
+    choice = Choice::File;
+}
+
+} // namespace
+
+bool useFontFile(const std::string& path, std::string& error) {
+    auto opened = std::make_unique<FreeTypeFont>();
+    if (!opened->open(path, error)) return false;
+    std::lock_guard<std::mutex> guard(fontLock);
+    font = std::move(opened);
+    fontPath = path;
+    choice = Choice::File;
+    return true;
+}
+
+void useBuiltinFont() {
+    std::lock_guard<std::mutex> guard(fontLock);
+    font.reset();
+    fontPath.clear();
+    choice = Choice::Builtin;
+}
+
+std::string fontName() {
+    std::lock_guard<std::mutex> guard(fontLock);
+    settleDefault();
+    return font ? fontPath : "built-in";
+}
+
+void detail::resetText() {
+    std::lock_guard<std::mutex> guard(fontLock);
+    font.reset();
+    fontPath.clear();
+    choice = Choice::Default;
+}
+
+} // namespace host
+
+using namespace host;
+
+extern "C" int FBDrawString(int x, int y, int size, const char* text, int colour, int background) {
+    detail::record("FBDrawString", {x, y, size, colour, background}, text);
+    if (text == nullptr || size <= 0) return 0;
+    std::lock_guard<std::mutex> guard(fontLock);
+    settleDefault();
+    auto measure = [&] {
+        return font ? font->run(x, y, size, text, 0, false) : detail::bitmapTextWidth(size, text);
+    };
+    int width = measure();
+    // Below the screen a text is only measured.
+    if (y >= kScreenHeight) return width;
+    if (background != 0) detail::fillRect(x, y, width, size, std::uint8_t(background));
+    if (font)
+        font->run(x, y, size, text, std::uint8_t(colour), true);
+    else
+        detail::drawBitmapText(x, y, size, text, std::uint8_t(colour), detail::paintPixel);
+    return width;
+}

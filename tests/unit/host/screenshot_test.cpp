@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "frame/host.h"
+#include "hostlib.h"
+#include "support/png.h"
+
+namespace {
+
+TEST(Screenshot, PixelsAreTheIndicesAndThePaletteIsTheGamesWithIndexZeroTransparent) {
+    host::reset();
+    FBSetColor(1, 0, 0, 0);
+    FBSetColor(2, 255, 255, 255);
+    FBSetColor(18, 10, 200, 30);
+    FBSetupColors();
+    FBFillRect(0, 0, 720, 10, 1);
+    FBPaintPixel(719, 575, 18);
+    FBDrawVLine(300, 100, 50, 2);
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("tarvo-shot-" + std::to_string(::getpid()) + ".png"))
+                           .string();
+    std::string error;
+    if (!host::writeScreenshot(path, error)) {
+        EXPECT_NE(error.find("no PNG support"), std::string::npos) << error;
+        GTEST_SKIP() << error;
+    }
+    IndexedImage image;
+    ASSERT_TRUE(readIndexedPng(path, image, error)) << error;
+    std::filesystem::remove(path);
+    EXPECT_EQ(image.width, 720);
+    EXPECT_EQ(image.height, 576);
+    EXPECT_TRUE(std::equal(image.pixels.begin(), image.pixels.end(), host::framebuffer()));
+    ASSERT_EQ(image.palette.size(), 256u);
+    for (int i = 0; i < 256; ++i) EXPECT_EQ(image.palette[i], host::palette()[i]) << i;
+    EXPECT_EQ(image.palette[18], (host::Rgb{10, 200, 30}));
+    ASSERT_FALSE(image.alpha.empty());
+    EXPECT_EQ(image.alpha[0], 0);
+    for (std::size_t i = 1; i < image.alpha.size(); ++i) EXPECT_EQ(image.alpha[i], 255);
+}
+
+TEST(Screenshot, AFileThatCannotBeWrittenIsAnErrorWithAMessage) {
+    std::string error;
+    EXPECT_FALSE(host::writeScreenshot("/nonexistent-dir/shot.png", error));
+    EXPECT_NE(error.find("/nonexistent-dir/shot.png"), std::string::npos) << error;
+}
+
+} // namespace
