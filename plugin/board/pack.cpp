@@ -3,20 +3,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "board/builtin_pack.h"
 #include "board/mapstate.h"
+#include "files/readfile.h"
 
 const std::uint8_t* data = nullptr;
 std::size_t dataSize = 0;
 
 // Pack buffers read from files stay allocated for the rest of the run, since the
 // record's texts may point into an earlier pack; each one links to the one before.
-// The pack's bytes follow the link.
 struct PackBuffer {
     PackBuffer* previous;
+    std::uint8_t* bytes;
 };
 static PackBuffer* packBuffers = nullptr;
 
@@ -80,38 +79,18 @@ void getGamefile_Info() {
 
 int readGamefile(const char* path) {
     if (std::strlen(path) > kMaxPackPath) return 1;
-    int fd = open(path, O_RDONLY);
-    if (fd < 0) return 1;
-    off_t end = lseek(fd, 0, SEEK_END);
-    if (end <= 0 || end > kMaxPackSize || lseek(fd, 0, SEEK_SET) != 0) {
-        close(fd);
+    FileBytes file;
+    if (!readWholeFile(path, file)) return 1;
+    auto* kept = static_cast<PackBuffer*>(std::malloc(sizeof(PackBuffer)));
+    if (kept == nullptr || !packIsWellFormed(file.bytes, file.size)) {
+        std::free(kept);
+        std::free(file.bytes);
         return 1;
     }
-    std::size_t size = std::size_t(end);
-    auto* block = static_cast<PackBuffer*>(std::malloc(sizeof(PackBuffer) + size));
-    if (block == nullptr) {
-        close(fd);
-        return 1;
-    }
-    // Read in pieces of 1024 bytes until a piece comes back short.
-    auto* buffer = reinterpret_cast<std::uint8_t*>(block + 1);
-    std::size_t filled = 0;
-    while (filled < size) {
-        std::size_t piece = size - filled < 1024 ? size - filled : 1024;
-        ssize_t got = read(fd, buffer + filled, piece);
-        if (got <= 0) break;
-        filled += std::size_t(got);
-        if (std::size_t(got) < 1024) break;
-    }
-    close(fd);
-    if (filled != size || !packIsWellFormed(buffer, size)) {
-        std::free(block);
-        return 1;
-    }
-    block->previous = packBuffers;
-    packBuffers = block;
-    data = buffer;
-    dataSize = size;
+    *kept = PackBuffer{packBuffers, file.bytes};
+    packBuffers = kept;
+    data = file.bytes;
+    dataSize = file.size;
     std::memcpy(map.packPath, path, std::strlen(path) + 1);
     getGamefile_Info();
     std::printf("Gamefile: %s\n", path);

@@ -12,8 +12,7 @@ inline constexpr std::uint8_t kChunkBonus = 0x56;  // bonus map: counted, never 
 inline constexpr std::uint8_t kChunkGrid = 0x77;   // width, height, cell bytes
 inline constexpr std::uint8_t kChunkEnd = 0xFF;    // ends the pack
 
-// A pack file holds less than 32768 bytes; its path fits packPath.
-inline constexpr long kMaxPackSize = 32767;
+// The longest path of a pack file: it fits packPath.
 inline constexpr std::size_t kMaxPackPath = 79;
 
 // The current pack's first byte (null until a pack is made current) and its size,

@@ -1,15 +1,47 @@
 // The progress file: the last pack played and the highest map reached in it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <sys/types.h>
+
+#include "board/pack.h"
 
 // Highest map number (from 1) that the level selection lets the player choose.
 extern std::uint8_t highestMap;
 
-// Makes the pack named in the progress file current and sets mapNumber and highestMap;
-// without a usable file, the built-in pack from map 1.
+// The progress file's name inside the pack directory GamefilePath.
+inline constexpr char kStatfileName[] = "tarvo.stat";
+// Permission bits of a newly created progress file (before the umask): rw-r--r--.
+inline constexpr mode_t kStatfileMode = 0644;
+
+// What a progress text names.
+struct SavedProgress {
+    char packPath[kMaxPackPath + 1]; // the pack file; empty for the built-in pack
+    std::uint8_t mapNumber;          // as saved: not yet checked against the pack
+};
+
+// Makes the pack named in the progress file current and sets mapNumber and highestMap
+// (applyProgress). Prints "read '<path>'..." once the file is open. Without a file
+// that can be read, the built-in pack from map 1.
 void readStatfile();
 
-// Writes the current pack's path and highestMap to the progress file; the result is
-// not used by the game.
+// Writes the current pack's path and highestMap to the progress file, replacing what
+// it held, and prints "write '<path>'..." once the file is open. Returns 0; -1 when the
+// file cannot be opened or written. The game does not use the result.
 int writeStatfile();
+
+// The progress file's path: GamefilePath followed by kStatfileName.
+void statfilePath(char (&path)[64]);
+
+// Reads a progress text of size bytes; see applyProgress for what is made of it.
+// - "gamefile": the rest of its line. Empty, or a leading part of the word "internal",
+//   is the built-in pack; anything else is a pack file path. A path longer than
+//   packPath holds gives the built-in pack from map 1.
+// - "last_map": a number of at most 4 characters, low 8 bits; otherwise 1.
+SavedProgress parseStatText(const char* text, std::size_t size);
+
+// Makes the saved pack current and scans it; a pack file that cannot be read gives the
+// built-in pack from map 1. A map number outside 1 to mapCount becomes 1. Sets
+// mapNumber to it, and highestMap too, or to mapCount when enableAllMaps is on.
+void applyProgress(const SavedProgress& saved);

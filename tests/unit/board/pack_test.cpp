@@ -1,31 +1,22 @@
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 
 #include "board/builtin_pack.h"
 #include "board/mapstate.h"
 #include "board/pack.h"
 #include "support/packs.h"
+#include "support/tempdir.h"
 
 namespace {
 
 // A pack file in a temporary folder, removed after the test.
 struct TempFile {
+    TempDir dir;
     std::string path;
-    explicit TempFile(const Bytes& bytes, const char* name = "pack.map") {
-        char dir[] = "/tmp/tarvo-pack-XXXXXX";
-        EXPECT_NE(mkdtemp(dir), nullptr);
-        path = std::string(dir) + "/" + name;
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-    ~TempFile() {
-        std::remove(path.c_str());
-        rmdir(path.substr(0, path.rfind('/')).c_str());
-    }
+    explicit TempFile(const Bytes& bytes, const char* name = "pack.map")
+        : path(dir.write(name, bytes)) {}
 };
 
 const Grid kSmall = {"#####", "#P-E#", "#####"};
@@ -146,7 +137,7 @@ TEST_F(PackTest, RefusesBytesThatAreNoPack) {
 
 TEST_F(PackTest, RefusesAPathLongerThanPackPath) {
     selectBuiltinPack();
-    std::string name(80 - std::strlen("/tmp/tarvo-pack-XXXXXX/") + 1, 'a');
+    std::string name(80 - std::strlen("/tmp/tarvo-test-XXXXXX/") + 1, 'a');
     TempFile file(PackBuilder().name("x").end().bytes, name.c_str());
     ASSERT_EQ(file.path.size(), 81u);
     EXPECT_EQ(readGamefile(file.path.c_str()), 1);

@@ -1,0 +1,22 @@
+// A temporary folder for tests that read and write files.
+#pragma once
+
+#include <string>
+
+#include "support/packs.h"
+
+// Made empty under /tmp; removed with everything in it when the object goes.
+struct TempDir {
+    std::string path; // without a trailing "/"
+
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    // Writes the file name inside the folder and returns its path.
+    std::string write(const std::string& name, const std::string& text) const;
+    std::string write(const std::string& name, const Bytes& bytes) const;
+    // The whole content of the file name inside the folder ("" when there is none).
+    std::string read(const std::string& name) const;
+};
