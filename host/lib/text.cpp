@@ -110,7 +110,10 @@ std::string findDejaVuSans() {
     std::string found;
     if (FcInit() == FcFalse) return found;
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:style=Book"));
-    if (pattern == nullptr) return found;
+    if (pattern == nullptr) {
+        FcFini();
+        return found;
+    }
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
@@ -124,6 +127,7 @@ std::string findDejaVuSans() {
         found = reinterpret_cast<const char*>(file);
     if (match != nullptr) FcPatternDestroy(match);
     FcPatternDestroy(pattern);
+    FcFini(); // only the file is kept: fontconfig's memory goes back
     return found;
 #elif defined(TARVO_WITH_FREETYPE)
     const char* known = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

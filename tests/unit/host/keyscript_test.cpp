@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "frame/host.h"
+#include "frame/keyfilter.h"
+#include "frame/keys.h"
+#include "frame/settings.h"
+#include "hostlib.h"
+#include "keyscript.h"
+
+namespace {
+
+constexpr std::uint16_t N = KeyNone;
+
+// The keys of every poll until the script ends; shots as (1000 + poll number).
+std::vector<int> polls(host::KeyScript& script) {
+    std::vector<int> out;
+    for (;;) {
+        auto step = script.next();
+        if (step.kind == host::KeyScript::Step::End) return out;
+        EXPECT_NE(step.kind, host::KeyScript::Step::Error) << step.text;
+        if (step.kind == host::KeyScript::Step::Error) return out;
+        out.push_back(step.kind == host::KeyScript::Step::Shot ? 1000 + int(out.size()) : step.key);
+    }
+}
+
+std::vector<int> polls(const std::string& text) {
+    host::KeyScript script;
+    std::string error;
+    EXPECT_TRUE(script.add(text, error)) << error;
+    return polls(script);
+}
+
+TEST(KeyScript, TokensGiveTheirPolls) {
+    struct Case {
+        const char* script;
+        std::vector<int> polls;
+    } cases[] = {
+        {"RIGHT", {KeyRight, N}},
+        {"home*3 ok", {KeyHome, KeyHome, KeyHome, N, KeyOk, N}},
+        {"wait:2 7 wait:0", {N, N, 7, N}},
+        {"# a comment\nRED   # another\n\tblue", {KeyRed, N, KeyBlue, N}},
+        {"shot:a.png UP shot:b.png", {1000, KeyUp, N, 1003}},
+        {"MUTE Help Green yellow DOWN LEFT 0",
+         {KeyMute, N, KeyHelp, N, KeyGreen, N, KeyYellow, N, KeyDown, N, KeyLeft, N, Key0, N}},
+        {"", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(polls(c.script), c.polls) << c.script;
+}
+
+TEST(KeyScript, MalformedTokensAreRefusedWithTheirName) {
+    const char* bad[] = {"FOO",       "RIGHT*0",  "RIGHT*x",  "wait:",
+                         "wait:-1",   "shot:",    "moves:RX", "moves:\"R R",
+                         "RIGHT*1e3", "OK RIHGT", "wait:2x",  "HOME*999999999999"};
+    for (const char* text : bad) {
+        host::KeyScript script;
+        std::string error;
+        EXPECT_FALSE(script.add(text, error)) << text;
+        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(script.hasMore()) << text; // nothing of a bad text is added
+    }
+    host::KeyScript script;
+    std::string error;
+    script.add("OK FOO", error);
+    EXPECT_NE(error.find("FOO"), std::string::npos) << error;
+}
+
+// The turns the game's level loop runs for the script's polls: each poll goes through the
+// real key filter, and a key, or rcblk_rep keyless polls in a row, make a turn.
+std::string turns(const std::string& moves, std::uint16_t blockPolls, std::string& error) {
+    host::reset();
+    host::useVirtualClock(true);
+    RcInitialize(0);
+    lastCode = 0;
+    repeatCount = 0;
+    rcblk_rep = blockPolls;
+    host::KeyScript script;
+    script.setBlockPolls(blockPolls);
+    if (!script.add("moves:\"" + moves + "\"", error) || !script.check(error)) return "";
+    std::uint16_t next = N;
+    host::setKeySource([&] { return next; });
+    std::string played;
+    std::uint16_t idle = 0;
+    for (auto step = script.next(); step.kind == host::KeyScript::Step::Poll;
+         step = script.next()) {
+        next = step.key;
+        sleep_usec(10000);
+        RCGetFilteredActCode();
+        if (rccode == N && ++idle < rcblk_rep) continue;
+        idle = 0;
+        char move = '?';
+        for (char m : std::string("RLUDrgyb.zoh0123456789")) {
+            std::uint16_t key;
+            if (keyFromMoveChar(m, key) && key == rccode) move = m;
+        }
+        played += move;
+    }
+    host::reset();
+    rcblk_rep = 50;
+    return played;
+}
+
+TEST(KeyScript, MovesGiveTheGameExactlyTheirTurns) {
+    const char* moves[] = {"RRUU..LLD", ".R.R.", "oohhzz", "..", "rgyb0R", "R L . . U D . o"};
+    for (std::uint16_t blockPolls : {0, 2, 3, 50}) {
+        for (const char* m : moves) {
+            std::string error;
+            std::string expected = m;
+            std::erase(expected, ' ');
+            EXPECT_EQ(turns(m, blockPolls, error), expected)
+                << m << " with rcblk_rep " << blockPolls << ": " << error;
+        }
+    }
+}
+
+TEST(KeyScript, RcblkRepOneGivesAnIdleTurnBetweenTwoEqualKeys) {
+    std::string error;
+    EXPECT_EQ(turns("RLR.oo.RL", 1, error), "RLR.oo.RL") << error;
+    EXPECT_EQ(turns("RR", 1, error), "");
+    EXPECT_NE(error.find("moves:RR"), std::string::npos) << error;
+    EXPECT_NE(error.find("rcblk_rep 1"), std::string::npos) << error;
+}
+
+TEST(KeyScript, AnIdleTurnTakesRcblkRepKeylessPollsAfterAKey) {
+    host::KeyScript script;
+    std::string error;
+    script.setBlockPolls(50);
+    ASSERT_TRUE(script.add("moves:R.R", error));
+    auto keys = polls(script);
+    ASSERT_EQ(keys.size(), 52u);
+    EXPECT_EQ(keys.front(), KeyRight);
+    EXPECT_EQ(keys.back(), KeyRight);
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), N), 50);
+    EXPECT_EQ(script.polls(), 52u);
+}
+
+} // namespace
