@@ -1,0 +1,11 @@
+#include "screen/palette.h"
+
+#include "frame/host.h"
+
+void loadPalette() {
+    for (int index = 0; index < kPaletteSize; ++index) {
+        const Rgb& rgb = kPalette[index];
+        FBSetColor(index, rgb.red, rgb.green, rgb.blue);
+    }
+    FBSetupColors();
+}
