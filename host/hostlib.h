@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "frame/host.h"
+
 namespace host {
 
-inline constexpr int kScreenWidth = 720;
-inline constexpr int kScreenHeight = 576;
+// The screen's size, as the game knows it.
+using ::kScreenHeight;
+using ::kScreenWidth;
 
 using Rgb = std::array<std::uint8_t, 3>;
 

@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+// The receiver's screen mode: 720 x 576 pixels of one palette index each.
+inline constexpr int kScreenWidth = 720;
+inline constexpr int kScreenHeight = 576;
+
 extern "C" {
 
 // One node of the host's list of start parameters; the list belongs to the host.

@@ -1,0 +1,28 @@
+// A fixture for the game's screens: the host library's screen, a remote control that
+// plays a key script, the virtual clock, and the game's settings at their defaults.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hostlib.h"
+
+class ScreenTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The remote control reports the keys of a key script ("wait:3 OK", "RIGHT*4" ...),
+    // then no key at all.
+    static void keys(const std::string& script);
+
+    // The palette index at a pixel of the screen.
+    static int at(int x, int y) { return host::framebuffer()[y * host::kScreenWidth + x]; }
+    // Pixels of the colour inside the rectangle (the whole screen by default).
+    static int count(int colour, int x = 0, int y = 0, int width = host::kScreenWidth,
+                     int height = host::kScreenHeight);
+    // The recorded calls of one host operation, in order.
+    static std::vector<host::Call> callsOf(const std::string& name);
+};
