@@ -1,0 +1,256 @@
+// tarvo-box: the receiver on a PC. Loads a plug-in, hands it the start parameters a
+// receiver passes, and calls plugin_exec with the host library of this program behind
+// it, in a window or headless.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "dataroot.h"
+#include "frame/host.h"
+#include "frame/keys.h"
+#include "hostlib.h"
+#include "keyscript.h"
+#include "options.h"
+#include "window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFailed = 2; // tarvo-box itself failed
+
+// What is still to be done when tarvo-box stops in the middle of the plug-in's run.
+std::string shotAtEnd;
+bool windowOpen = false;
+
+void complain(const std::string& message) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "tarvo-box: %s\n", message.c_str());
+}
+
+bool takeShot(const std::string& path) {
+    std::string error;
+    if (host::writeScreenshot(path, error)) return true;
+    complain(error);
+    return false;
+}
+
+// Stops tarvo-box from inside a call of the plug-in, which cannot return: the --shot
+// screenshot shows where the plug-in stood. The plug-in's memory is left as it is.
+[[noreturn]] void stopInsideGame(int status) {
+    if (!shotAtEnd.empty() && !takeShot(shotAtEnd)) status = kFailed;
+    if (windowOpen) box::closeWindow();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
+}
+
+[[noreturn]] void windowClosed() {
+    complain("the window was closed: the plug-in is stopped where it stood");
+    stopInsideGame(0);
+}
+
+// The text of a script given as a file, "-" for standard input.
+bool readScript(const std::string& name, std::string& text) {
+    if (name == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), {});
+        return true;
+    }
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), {});
+    return !in.bad();
+}
+
+// The plug-in file: as given (a bare name is taken from the working directory, not
+// searched for), else tarvo.so next to this program.
+std::string pluginPath(const std::string& given) {
+    if (!given.empty()) return given.find('/') == std::string::npos ? "./" + given : given;
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string("./tarvo.so") : (self.parent_path() / "tarvo.so").string();
+}
+
+// The start parameters as a receiver passes them, then those of --param in order.
+std::vector<std::pair<std::string, std::string>>
+startParameters(int framebufferFd, int remoteFd,
+                const std::vector<std::pair<std::string, std::string>>& extra) {
+    std::vector<std::pair<std::string, std::string>> list = {
+        {"fd_framebuffer", std::to_string(framebufferFd)},
+        {"fd_rcinput", std::to_string(remoteFd)},
+        {"off_x", "40"},
+        {"off_y", "20"},
+        {"end_x", "680"},
+        {"end_y", "556"},
+        {"rcblk_anf", "500"},
+        {"rcblk_rep", "500"},
+    };
+    list.insert(list.end(), extra.begin(), extra.end());
+    return list;
+}
+
+// Plays what is left of the script after the plug-in returned: its screenshots are
+// taken; keys that were never reported are named.
+bool finishScript(host::KeyScript& script) {
+    std::uint64_t keys = 0;
+    bool ok = true;
+    for (;;) {
+        host::KeyScript::Step step = script.next();
+        if (step.kind == host::KeyScript::Step::End || step.kind == host::KeyScript::Step::Error)
+            break;
+        if (step.kind == host::KeyScript::Step::Shot) ok &= takeShot(step.text);
+        if (step.kind == host::KeyScript::Step::Poll && step.key != KeyNone) ++keys;
+    }
+    if (keys > 0)
+        complain("the plug-in returned before " + std::to_string(keys) +
+                 " polls of the key script that report a key");
+    return ok;
+}
+
+int run(int argc, char** argv) {
+    box::Options options;
+    std::string error;
+    switch (box::parseOptions(argc - 1, argv + 1, options, error)) {
+    case box::Parsed::Help: std::fputs(box::helpText().c_str(), stdout); return 0;
+    case box::Parsed::Error: complain(error + " (tarvo-box --help tells more)"); return kFailed;
+    case box::Parsed::Run: break;
+    }
+
+    host::KeyScript script;
+    for (const auto& [isFile, text] : options.scripts) {
+        std::string source = text;
+        if (isFile && !readScript(text, source)) {
+            complain("cannot read the key script " + text);
+            return kFailed;
+        }
+        if (!script.add(source, error)) {
+            complain("key script: " + error);
+            return kFailed;
+        }
+    }
+    bool scripted = !options.scripts.empty() || options.headless;
+
+    if (!options.font.empty() && !host::useFontFile(options.font, error)) {
+        complain(error);
+        return kFailed;
+    }
+
+    std::string root = options.root;
+    if (root.empty()) {
+        if (!box::playerRoot(root, error) || !box::setUpRoot(root, error)) {
+            complain(error);
+            return kFailed;
+        }
+    }
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) {
+        complain("the receiver root " + root + " is not a directory");
+        return kFailed;
+    }
+    root = fs::absolute(root, ec).lexically_normal().string();
+
+    std::string plugin = pluginPath(options.plugin);
+    void* handle = dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        complain(std::string("cannot load the plug-in: ") + dlerror());
+        return kFailed;
+    }
+    auto entry = reinterpret_cast<int (*)(StartParameter*)>(dlsym(handle, "plugin_exec"));
+    if (entry == nullptr || !host::setGameCode(reinterpret_cast<const void*>(entry))) {
+        complain("the plug-in " + plugin + " has no plugin_exec");
+        return kFailed;
+    }
+    // From here on the plug-in's own paths are taken under the root.
+    host::setRoot(root);
+
+    // Real descriptors, so that the numbers the plug-in gets are in use and none of its
+    // own files can get them.
+    int framebufferFd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    int remoteFd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    auto parameters = startParameters(framebufferFd, remoteFd, options.params);
+    std::uint16_t blockPolls = 50;
+    for (const auto& [name, value] : parameters)
+        if (name == "rcblk_rep") blockPolls = std::uint16_t(_atoi(value.c_str()) / 10);
+    script.setBlockPolls(blockPolls);
+    if (!script.check(error)) {
+        complain("key script: " + error);
+        return kFailed;
+    }
+    std::vector<StartParameter> nodes(parameters.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        nodes[i] = {parameters[i].first.c_str(), parameters[i].second.c_str(),
+                    i + 1 < nodes.size() ? &nodes[i + 1] : nullptr};
+
+    shotAtEnd = options.shot;
+    if (options.headless) {
+        host::useVirtualClock(true);
+    } else {
+        box::WindowSettings settings{"tarvo-box: " + fs::path(plugin).filename().string(),
+                                     options.scale, options.fullscreen, options.tv};
+        if (!box::openWindow(settings, error)) {
+            complain(error);
+            return kFailed;
+        }
+        windowOpen = true;
+        host::setSleepHandler([](std::uint64_t micros) {
+            if (!box::sleepInWindow(micros)) windowClosed();
+        });
+    }
+    if (scripted) {
+        host::setKeySource([&script] {
+            if (windowOpen && !box::serviceWindow()) windowClosed();
+            for (;;) {
+                host::KeyScript::Step step = script.next();
+                switch (step.kind) {
+                case host::KeyScript::Step::Poll: return step.key;
+                case host::KeyScript::Step::Shot:
+                    if (!takeShot(step.text)) stopInsideGame(kFailed);
+                    break;
+                case host::KeyScript::Step::Error:
+                    complain("key script: " + step.text);
+                    stopInsideGame(kFailed);
+                case host::KeyScript::Step::End:
+                    complain("the key script ran out at poll " +
+                             std::to_string(script.polls() + 1) + " while the plug-in still polls");
+                    stopInsideGame(kFailed);
+                }
+            }
+        });
+    } else {
+        host::setKeySource([] {
+            if (!box::serviceWindow()) windowClosed();
+            return box::keyboardKey();
+        });
+    }
+
+    int result = entry(nodes.empty() ? nullptr : nodes.data());
+    std::fflush(stdout);
+
+    int status = result == 0 ? 0 : 1;
+    if (scripted && !finishScript(script)) status = kFailed;
+    if (!options.shot.empty() && !takeShot(options.shot)) status = kFailed;
+    if (windowOpen) {
+        box::closeWindow();
+        windowOpen = false;
+    }
+    host::setKeySource(nullptr);
+    host::setSleepHandler(nullptr);
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The plug-in's lines are seen as they are printed, also through a pipe.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    return run(argc, argv);
+}

@@ -1,0 +1,304 @@
+// The window front end with SDL2. The screen is shown whenever the plug-in sleeps or
+// polls and its pixels or palette changed, so every drawing appears, also while a
+// message sleeps for seconds; the events are read meanwhile, so the window stays
+// responsive.
+#include "window.h"
+
+#include "hostlib.h"
+
+#ifdef TARVO_WITH_SDL
+#include <SDL.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <thread>
+
+#include "keyboard.h"
+
+#ifdef TARVO_WITH_PNG
+#include <png.h>
+#endif
+#endif
+
+namespace box {
+
+#ifdef TARVO_WITH_SDL
+namespace {
+
+constexpr int w = host::kScreenWidth;
+constexpr int h = host::kScreenHeight;
+constexpr std::size_t kPixels = std::size_t(w) * h;
+
+SDL_Window* window = nullptr;
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* texture = nullptr;
+std::vector<std::uint32_t> tv;         // the TV picture, 0xRRGGBB
+std::vector<std::uint8_t> shownPixels; // the screen as last shown
+std::array<host::Rgb, 256> shownPalette{};
+bool mustShow = true; // exposed, resized or never shown
+bool closed = false;
+
+// Keys held down, in the order they went down, and the presses not yet reported.
+struct Held {
+    SDL_Keycode sym;
+    std::uint16_t code;
+};
+std::vector<Held> held;
+std::deque<std::uint16_t> presses;
+
+// Scales an image to the screen's size, nearest pixel.
+std::vector<std::uint32_t> scaled(const std::uint32_t* pixels, int width, int height) {
+    std::vector<std::uint32_t> out(kPixels);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            out[std::size_t(y) * w + x] =
+                pixels[std::size_t(y * height / h) * width + std::size_t(x * width / w)];
+    return out;
+}
+
+bool loadBmp(const std::string& path, std::string& error) {
+    SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
+    if (loaded == nullptr) {
+        error = "cannot read the TV picture " + path + ": " + SDL_GetError();
+        return false;
+    }
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(loaded);
+    if (rgb == nullptr) {
+        error = "cannot read the TV picture " + path + ": " + SDL_GetError();
+        return false;
+    }
+    std::vector<std::uint32_t> pixels(std::size_t(rgb->w) * rgb->h);
+    SDL_LockSurface(rgb);
+    for (int y = 0; y < rgb->h; ++y)
+        std::memcpy(pixels.data() + std::size_t(y) * rgb->w,
+                    static_cast<const std::uint8_t*>(rgb->pixels) + std::size_t(y) * rgb->pitch,
+                    std::size_t(rgb->w) * 4);
+    SDL_UnlockSurface(rgb);
+    tv = scaled(pixels.data(), rgb->w, rgb->h);
+    SDL_FreeSurface(rgb);
+    for (std::uint32_t& p : tv) p &= 0xFFFFFF;
+    return true;
+}
+
+bool loadPng(const std::string& path, std::string& error) {
+#ifdef TARVO_WITH_PNG
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+        error = "cannot read the TV picture " + path + ": " + image.message;
+        return false;
+    }
+    image.format = PNG_FORMAT_BGRA; // 0xAARRGGBB in a little-endian word
+    std::vector<std::uint32_t> pixels(std::size_t(image.width) * image.height);
+    if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) {
+        error = "cannot read the TV picture " + path + ": " + image.message;
+        png_image_free(&image);
+        return false;
+    }
+    for (std::uint32_t& p : pixels) {
+        const auto* b = reinterpret_cast<const std::uint8_t*>(&p);
+        p = std::uint32_t(b[2]) << 16 | std::uint32_t(b[1]) << 8 | b[0];
+    }
+    tv = scaled(pixels.data(), int(image.width), int(image.height));
+    return true;
+#else
+    error = "cannot read the TV picture " + path + ": this build reads BMP pictures only";
+    return false;
+#endif
+}
+
+bool loadTv(const std::string& path, std::string& error) {
+    if (path.empty()) {
+        tv = testCard();
+        return true;
+    }
+    unsigned char magic[4] = {};
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        std::size_t got = std::fread(magic, 1, sizeof magic, file);
+        std::fclose(file);
+        if (got >= 2 && magic[0] == 'B' && magic[1] == 'M') return loadBmp(path, error);
+        if (got == 4 && std::memcmp(magic, "\x89PNG", 4) == 0) return loadPng(path, error);
+        error = "the TV picture " + path + " is neither a PNG nor a BMP image";
+        return false;
+    }
+    error = "cannot open the TV picture " + path + ": " + std::strerror(errno);
+    return false;
+}
+
+std::uint16_t remoteKey(SDL_Keycode sym) {
+    const char* name = SDL_GetKeyName(sym);
+    for (const KeyboardKey& k : kKeyboard)
+        for (const char* key : k.keys)
+            if (key != nullptr && strcasecmp(key, name) == 0) return k.code;
+    return KeyNone;
+}
+
+void keyDown(const SDL_KeyboardEvent& event) {
+    if (event.repeat != 0) return;
+    std::uint16_t code = remoteKey(event.keysym.sym);
+    if (code == KeyNone) return;
+    held.push_back({event.keysym.sym, code});
+    // A second press of the same key before the first was reported stays a press of
+    // its own: a poll with no key comes between them.
+    if (!presses.empty() && presses.back() == code) presses.push_back(KeyNone);
+    presses.push_back(code);
+}
+
+void keyUp(const SDL_KeyboardEvent& event) {
+    held.erase(std::remove_if(held.begin(), held.end(),
+                              [&](const Held& k) { return k.sym == event.keysym.sym; }),
+               held.end());
+}
+
+void readEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        switch (event.type) {
+        case SDL_QUIT: closed = true; break;
+        case SDL_KEYDOWN: keyDown(event.key); break;
+        case SDL_KEYUP: keyUp(event.key); break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) held.clear();
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                mustShow = true;
+            break;
+        default: break;
+        }
+    }
+}
+
+// Shows the screen when its pixels or palette changed since it was last shown.
+void show() {
+    const std::uint8_t* pixels = host::framebuffer();
+    const auto& colours = host::palette();
+    if (!mustShow && std::memcmp(shownPixels.data(), pixels, kPixels) == 0 &&
+        shownPalette == colours)
+        return;
+    std::memcpy(shownPixels.data(), pixels, kPixels);
+    shownPalette = colours;
+    mustShow = false;
+    std::array<std::uint32_t, 256> argb;
+    for (int i = 0; i < 256; ++i)
+        argb[i] = 0xFF000000u | std::uint32_t(colours[i][0]) << 16 |
+                  std::uint32_t(colours[i][1]) << 8 | colours[i][2];
+    void* locked = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &locked, &pitch) != 0) return;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked) +
+                                                     std::size_t(y) * pitch);
+        const std::uint8_t* from = pixels + std::size_t(y) * w;
+        const std::uint32_t* picture = tv.data() + std::size_t(y) * w;
+        for (int x = 0; x < w; ++x)
+            row[x] = from[x] == 0 ? 0xFF000000u | picture[x] : argb[from[x]];
+    }
+    SDL_UnlockTexture(texture);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+}
+
+} // namespace
+
+bool openWindow(const WindowSettings& settings, std::string& error) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot open a window: ") + SDL_GetError() +
+                " (without a display, use --headless or a virtual display: xvfb-run)";
+        return false;
+    }
+    if (!loadTv(settings.tv, error)) {
+        SDL_Quit();
+        return false;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window =
+        SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         w * settings.scale, h * settings.scale, flags);
+    if (window != nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
+    if (window != nullptr && renderer == nullptr)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer != nullptr) {
+        SDL_RenderSetLogicalSize(renderer, w, h);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    w, h);
+    }
+    if (texture == nullptr) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        closeWindow();
+        return false;
+    }
+    shownPixels.assign(kPixels, 0);
+    mustShow = true;
+    closed = false;
+    readEvents();
+    show();
+    return true;
+}
+
+void closeWindow() {
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (window != nullptr) SDL_DestroyWindow(window);
+    texture = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+    SDL_Quit();
+}
+
+bool serviceWindow() {
+    readEvents();
+    if (!closed) show();
+    return !closed;
+}
+
+bool sleepInWindow(std::uint64_t micros) {
+    using Clock = std::chrono::steady_clock;
+    auto deadline = Clock::now() + std::chrono::microseconds(micros);
+    // The events are read at least every 5 ms while the sleep lasts.
+    constexpr auto kSlice = std::chrono::milliseconds(5);
+    for (;;) {
+        if (!serviceWindow()) return false;
+        auto now = Clock::now();
+        if (now >= deadline) return true;
+        std::this_thread::sleep_for(std::min<Clock::duration>(deadline - now, kSlice));
+    }
+}
+
+std::uint16_t keyboardKey() {
+    if (!presses.empty()) {
+        std::uint16_t code = presses.front();
+        presses.pop_front();
+        return code;
+    }
+    return held.empty() ? std::uint16_t(KeyNone) : held.back().code;
+}
+
+#else
+
+bool openWindow(const WindowSettings&, std::string& error) {
+    error = "this tarvo-box is built without SDL2 and has no window: use --headless";
+    return false;
+}
+void closeWindow() {}
+bool serviceWindow() {
+    return false;
+}
+bool sleepInWindow(std::uint64_t) {
+    return false;
+}
+std::uint16_t keyboardKey() {
+    return 238;
+}
+
+#endif
+
+} // namespace box
