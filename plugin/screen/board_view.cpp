@@ -1,0 +1,156 @@
+#include "screen/board_view.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "board/mapstate.h"
+#include "frame/host.h"
+#include "frame/settings.h"
+#include "screen/images.h"
+#include "screen/palette.h"
+
+namespace {
+
+constexpr int kScreenWidth = 720;
+constexpr int kScreenHeight = 576;
+constexpr int kBoardCentreX = 360;
+constexpr int kBoardCentreY = 275;
+constexpr int kHeaderHeight = 26;
+constexpr int kFooterHeight = 50;
+constexpr int kHeaderTextSize = 26;
+constexpr int kStatusTextSize = 30;
+
+// A formatted line: at most 111 characters and the terminator.
+constexpr int kTextArea = 112;
+using Line = char[kTextArea];
+
+// The background the previous call saw; -1, never a background, before the first call.
+int rememberedBackground = -1;
+
+// The one cell buffer.
+Image cellBuffer;
+
+const char* orEmpty(const char* text) {
+    return text != nullptr ? text : "";
+}
+
+// The header: "<pack>  by <author>  -  <NN>.  <map>". When the three texts do not fit
+// the line, each gets an equal share of the room (a short one leaves its rest to the
+// others) and a text cut to its share ends in "...", so the map's number always shows.
+void formatHeader(Line& line) {
+    const char* texts[3] = {orEmpty(map.packName), orEmpty(map.author), orEmpty(map.mapName)};
+    int fixed = std::snprintf(nullptr, 0, "  by   -  %02d.  ", map.mapNumber);
+    int room = kTextArea - 1 - fixed;
+    int length[3], shown[3];
+    int total = 0;
+    for (int i = 0; i < 3; ++i) {
+        length[i] = static_cast<int>(strnlen(texts[i], kTextArea));
+        shown[i] = length[i];
+        total += length[i];
+    }
+    if (total > room) {
+        int order[3] = {0, 1, 2}; // shortest first
+        for (int i = 1; i < 3; ++i)
+            for (int j = i; j > 0 && length[order[j]] < length[order[j - 1]]; --j) {
+                int t = order[j];
+                order[j] = order[j - 1];
+                order[j - 1] = t;
+            }
+        for (int k = 0; k < 3; ++k) {
+            int i = order[k];
+            int share = room / (3 - k);
+            shown[i] = length[i] < share ? length[i] : share;
+            room -= shown[i];
+        }
+    }
+    const char* ellipsis[3];
+    for (int i = 0; i < 3; ++i) {
+        ellipsis[i] = "";
+        if (shown[i] < length[i] && shown[i] >= 3) {
+            shown[i] -= 3;
+            ellipsis[i] = "...";
+        }
+    }
+    std::snprintf(line, kTextArea, "%.*s%s  by %.*s%s  -  %02d.  %.*s%s", shown[0], texts[0],
+                  ellipsis[0], shown[1], texts[1], ellipsis[1], map.mapNumber, shown[2], texts[2],
+                  ellipsis[2]);
+}
+
+void formatStatus(Line& line) {
+    std::snprintf(line, kTextArea, "%s %02d/%02d   %s %d   %s%2d  ", "Level:", map.mapNumber,
+                  map.mapCount, "Spieler:", map.playerCount, "Diamanten:", map.diamondsLeft);
+}
+
+// Composes the picture of the cell with byte cell and index index in cellBuffer: the
+// background, the tile, then a box, the beams and the first player standing there.
+void composeCell(std::uint8_t cell, int index) {
+    std::uint8_t* buffer = cellBuffer.data();
+    std::memset(buffer, backgroundIndex, kImageSize);
+    int code = cell & kTileMask;
+    bool box = (cell & kBox) != 0;
+    if (code >= RedKey && code <= BlueKey) {
+        MergeImage(buffer, tile[RedKey]->data(), kImageSize, kDarkShade[code - RedKey]);
+    } else if (code == Target) {
+        std::memcpy(buffer, box ? tile31.data() : tile[Target]->data(), kImageSize);
+    } else if (code >= DoorRedA && code <= DoorBlueB) {
+        int door = code - DoorRedA;
+        const Image* image = door % 2 == 0 ? tile[DoorRedA] : tile[DoorRedB];
+        MergeImage(buffer, image->data(), kImageSize, kMiddleShade[door / 2]);
+    } else if (code < kTileCount && tile[code] != nullptr) {
+        MergeImage(buffer, tile[code]->data(), kImageSize, kNoRecolour);
+    } // the hole, and codes 30 and 31 that are no tiles, show the background
+    if (box && code != Target) MergeImage(buffer, tile20.data(), kImageSize, kNoRecolour);
+    if (cell & kBeamH) MergeImage(buffer, tile80a.data(), kImageSize, kNoRecolour);
+    if (cell & kBeamV) MergeImage(buffer, tile80b.data(), kImageSize, kNoRecolour);
+    int players = map.playerCount < kMaxPlayers ? map.playerCount : kMaxPlayers;
+    for (int k = 0; k < players; ++k) {
+        if (map.playerPos[k] != index) continue;
+        int colour = k == map.activePlayer ? kBrightShade[k] : kDarkShade[k];
+        MergeImage(buffer, tile40.data(), kImageSize, colour);
+        break;
+    }
+}
+
+void drawBoard() {
+    BoardRect board = boardRect();
+    int cells = map.width * map.height;
+    if (cells > kMaxCells) cells = kMaxCells;
+    for (int index = 0; index < cells; ++index) {
+        int x = board.x + kImageSide * (index % map.width);
+        int y = board.y + kImageSide * (index / map.width);
+        if (x < 0 || y < 0 || x + kImageSide > kScreenWidth || y + kImageSide > kScreenHeight)
+            continue;
+        composeCell(map.cells[index], index);
+        FBCopyImage(x, y, kImageSide, kImageSide, cellBuffer.data());
+    }
+}
+
+} // namespace
+
+BoardRect boardRect() {
+    return BoardRect{kBoardCentreX - kImageSide / 2 * map.width,
+                     kBoardCentreY - kImageSide / 2 * map.height, kImageSide * map.width,
+                     kImageSide * map.height};
+}
+
+void drawMap(int full) {
+    if (backgroundIndex != rememberedBackground) {
+        rememberedBackground = backgroundIndex;
+        full = 1;
+    }
+    Line line;
+    if (full) {
+        FBFillRect(0, 0, kScreenWidth, kScreenHeight, backgroundIndex);
+        FBFillRect(off_x, off_y, end_x - off_x, kHeaderHeight, ColourDarkBlue);
+        formatHeader(line);
+        FBDrawString(off_x + 20, off_y, kHeaderTextSize, line, ColourWhite, ColourTv);
+        FBFillRect(off_x, end_y - kFooterHeight, end_x - off_x, kFooterHeight, ColourBrightBlue);
+    }
+    drawBoard();
+    formatStatus(line);
+    FBDrawString(off_x + 50, end_y - 40, kStatusTextSize, line, ColourWhite, ColourBrightBlue);
+}
+
+void resetBoardView() {
+    rememberedBackground = -1;
+}

@@ -1,0 +1,23 @@
+// The playing screen: header bar naming pack, author and map, the board, and the
+// footer bar with the status line.
+#pragma once
+
+// Where the board lies on the screen: its cells are 24 x 24 pixels, centred on (360, 275).
+struct BoardRect {
+    int x, y;          // top left corner; negative for a board too large for the screen
+    int width, height; // in pixels
+};
+
+// The board of map on the screen.
+BoardRect boardRect();
+
+// Draws the playing screen from map. full non-zero clears the screen and draws the bars,
+// the header, the board and the status line; 0 redraws only the board and the status
+// line, unless backgroundIndex changed since the previous call, which redraws in full
+// (as does the first call). Nothing is drawn off the screen: a cell that does not lie
+// wholly on it is left out.
+void drawMap(int full);
+
+// Forgets the background the previous call saw, so that the next call redraws in full
+// as the first one after start does.
+void resetBoardView();
