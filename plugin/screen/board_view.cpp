@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kScreenWidth = 720;
-constexpr int kScreenHeight = 576;
 constexpr int kBoardCentreX = 360;
 constexpr int kBoardCentreY = 275;
 constexpr int kHeaderHeight = 26;
