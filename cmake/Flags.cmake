@@ -10,3 +10,8 @@ if(TARVO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Large-file interfaces everywhere: on a 32-bit machine the plain readdir, stat and lseek
+# fail with EOVERFLOW on a 64-bit inode number or directory offset (as ext4 gives to
+# 32-bit programs run under qemu-user); on 64-bit machines this changes nothing.
+add_compile_definitions(_FILE_OFFSET_BITS=64)

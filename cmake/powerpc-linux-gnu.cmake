@@ -21,6 +21,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# pkg-config too: the PC's own .pc files (FreeType, SDL2, libpng of the PC) must not be
+# found, so optional libraries that the target lacks are left out of the build.
+set(ENV{PKG_CONFIG_LIBDIR} "${TARVO_TARGET_SYSROOT}/lib/pkgconfig:${TARVO_TARGET_SYSROOT}/share/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")
+set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 
 # The target's dynamic loader and C library live in the cross sysroot.
 set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/qemu-ppc -L ${TARVO_TARGET_SYSROOT})
