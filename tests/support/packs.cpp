@@ -83,3 +83,24 @@ Grid boardRows() {
     }
     return rows;
 }
+
+Grid tileRows() {
+    MapState beamed = map;
+    for (std::uint8_t& cell : map.cells) cell &= ~kBeams;
+    Grid rows = boardRows();
+    map = beamed;
+    return rows;
+}
+
+Grid beamRows() {
+    Grid rows;
+    for (int y = 0; y < map.height; ++y) {
+        std::string row;
+        for (int x = 0; x < map.width; ++x) {
+            std::uint8_t b = map.cells[y * map.width + x] & kBeams;
+            row += b == kBeams ? '+' : b == kBeamH ? 'h' : b == kBeamV ? 'v' : '-';
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}

@@ -34,3 +34,8 @@ void loadGrid(const Grid& rows);
 
 // The board of map as rows in the grid characters ('?' for a byte without one).
 Grid boardRows();
+// The same with the beam flags left out: tiles and boxes only.
+Grid tileRows();
+
+// The beam flags of map's board as rows: '-' none, 'h' horizontal, 'v' vertical, '+' both.
+Grid beamRows();

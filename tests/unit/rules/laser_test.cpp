@@ -6,20 +6,6 @@
 
 namespace {
 
-// The beam flags of the board as rows: '-' none, 'h' horizontal, 'v' vertical, '+' both.
-Grid beamRows() {
-    Grid rows;
-    for (int y = 0; y < map.height; ++y) {
-        std::string row;
-        for (int x = 0; x < map.width; ++x) {
-            std::uint8_t b = map.cells[y * map.width + x] & kBeams;
-            row += b == kBeams ? '+' : b == kBeamH ? 'h' : b == kBeamV ? 'v' : '-';
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 TEST(Laserbeam, BeamsRunToWallsAndTheBoardEdgeAndCross) {
     loadGrid({"P-#--", "#-Z-#", "--.--", "Z-T--", "--#--"});
     EXPECT_EQ(beamRows(), Grid({"-----", "-h-h-", "v-v--", "-h+hh", "v----"}));
