@@ -79,8 +79,17 @@ const std::vector<Call>& calls();
 // code and no root, the default font.
 void reset();
 
+// A rectangle of the screen, in pixels.
+struct Area {
+    int x, y;
+    int width, height;
+};
+
 // Writes the screen as an 8-bit indexed PNG with the game's palette (index 0 marked
 // transparent). False, with a message in error, when it cannot be written.
 bool writeScreenshot(const std::string& path, std::string& error);
+// The same for the part of the screen within area; false, with a message, when no pixel
+// of the screen lies within it.
+bool writeScreenshot(const std::string& path, std::string& error, Area area);
 
 } // namespace host

@@ -8,6 +8,7 @@ const std::vector<Command>& commands() {
         {"info", kInfoHelp, runInfo},
         {"export", kExportHelp, runExport},
         {"sim", kSimHelp, runSim},
+        {"render", kRenderHelp, runRender},
     };
     return all;
 }

@@ -21,6 +21,8 @@ int fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int runInfo(const Args& args);
 int runExport(const Args& args);
 int runSim(const Args& args);
+int runRender(const Args& args);
 extern const char* const kInfoHelp;
 extern const char* const kExportHelp;
 extern const char* const kSimHelp;
+extern const char* const kRenderHelp;

@@ -15,6 +15,8 @@ static const char* kUsage =
     "  sim PACK --map N [--moves M] [--trace]\n"
     "                                    load map N and play a move string, printing\n"
     "                                    the state as JSON\n"
+    "  render PACK --map N -o FILE.png [--board-only]\n"
+    "                                    draw map N's playing screen (or board) as a PNG\n"
     "\n"
     "PACK is a pack file or the word builtin. 'tarvo-pack COMMAND --help' tells more.\n";
 

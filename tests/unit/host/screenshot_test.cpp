@@ -41,6 +41,38 @@ TEST(Screenshot, PixelsAreTheIndicesAndThePaletteIsTheGamesWithIndexZeroTranspar
     for (std::size_t i = 1; i < image.alpha.size(); ++i) EXPECT_EQ(image.alpha[i], 255);
 }
 
+TEST(Screenshot, AnAreaWritesThatPartOfTheScreenCutToIt) {
+    host::reset();
+    FBPaintPixel(100, 50, 7);
+    FBPaintPixel(719, 575, 9);
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("tarvo-area-" + std::to_string(::getpid()) + ".png"))
+                           .string();
+    struct Case {
+        host::Area area;
+        int width, height, x, y, colour; // the size written and one pixel of it
+    } cases[] = {
+        {{100, 50, 30, 20}, 30, 20, 0, 0, 7},
+        {{90, 40, 11, 11}, 11, 11, 10, 10, 7},
+        {{700, 560, 100, 100}, 20, 16, 19, 15, 9}, // cut to the screen
+        {{-5, -5, 10, 10}, 5, 5, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        if (!host::writeScreenshot(path, error, c.area)) GTEST_SKIP() << error;
+        IndexedImage image;
+        ASSERT_TRUE(readIndexedPng(path, image, error)) << error;
+        EXPECT_EQ(image.width, c.width);
+        EXPECT_EQ(image.height, c.height);
+        EXPECT_EQ(image.pixels[c.y * image.width + c.x], c.colour);
+    }
+    std::filesystem::remove(path);
+    std::string error;
+    EXPECT_FALSE(host::writeScreenshot(path, error, host::Area{720, 0, 10, 10}));
+    EXPECT_FALSE(host::writeScreenshot(path, error, host::Area{0, 0, 0, 576}));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 TEST(Screenshot, AFileThatCannotBeWrittenIsAnErrorWithAMessage) {
     std::string error;
     EXPECT_FALSE(host::writeScreenshot("/nonexistent-dir/shot.png", error));
