@@ -74,25 +74,36 @@ TEST_F(Menu, AFullDrawingShowsTheBarItsDividersAndCentredLabelsThenTheTitle) {
 }
 
 TEST_F(Menu, TheDividersCutTheBarInTheBackgroundColour) {
+    // A label wider than its field covers a divider. The built-in font (a host without
+    // FreeType, as in the receiver's build) does not fit "2: LEVELPACKS" into the 213 pixels
+    // of a field in the usual safe area, DejaVu Sans does; the whole screen's fields of 240
+    // pixels take either.
+    for (const char* label : {"1: SPIELEN", "2: LEVELPACKS", "3: ENDE"})
+        if (width(label) > 212) off_x = 0, end_x = 720;
+    const int barWidth = end_x - off_x, field = barWidth / 3;
+    const int dividers[] = {off_x + field, off_x + 2 * field};
     backgroundIndex = 0;
     mainMenu(1);
-    for (int y = 440; y < 510; ++y) {
-        EXPECT_EQ(at(253, y), ColourTv) << y;
-        EXPECT_EQ(at(466, y), ColourTv) << y;
+    for (int divider : dividers) {
+        for (int y = 440; y < 510; ++y) EXPECT_EQ(at(divider, y), ColourTv) << divider << "," << y;
+        for (int y = 445; y < 505; ++y) {
+            EXPECT_EQ(at(divider - 1, y), ColourDarkBlue);
+            EXPECT_EQ(at(divider + 1, y), ColourDarkBlue);
+        }
     }
-    for (int y = 445; y < 505; ++y) {
-        EXPECT_EQ(at(252, y), ColourDarkBlue);
-        EXPECT_EQ(at(254, y), ColourDarkBlue);
+    EXPECT_EQ(count(ColourDarkBlue),
+              barWidth * 60 - 2 * 60 - count(ColourWhite, off_x, 445, barWidth, 60));
+    EXPECT_EQ(at(off_x, 445), ColourDarkBlue);
+    EXPECT_EQ(at(end_x - 1, 504), ColourDarkBlue);
+    if (off_x > 0) {
+        EXPECT_EQ(at(off_x - 1, 445), ColourTv);
     }
-    EXPECT_EQ(count(ColourDarkBlue), 640 * 60 - 2 * 60 - count(ColourWhite, 40, 445, 640, 60));
-    EXPECT_EQ(at(40, 445), ColourDarkBlue);
-    EXPECT_EQ(at(39, 445), ColourTv);
-    EXPECT_EQ(at(679, 504), ColourDarkBlue);
-    EXPECT_EQ(at(680, 504), ColourTv);
+    if (end_x < 720) {
+        EXPECT_EQ(at(end_x, 504), ColourTv);
+    }
     // The labels lie in their fields, in the bar.
-    EXPECT_GT(count(ColourWhite, 41, 462, 212, 30), 0);
-    EXPECT_GT(count(ColourWhite, 254, 462, 212, 30), 0);
-    EXPECT_GT(count(ColourWhite, 467, 462, 212, 30), 0);
+    for (int left : {int(off_x), dividers[0], dividers[1]})
+        EXPECT_GT(count(ColourWhite, left + 1, 462, field - 1, 30), 0) << left;
     EXPECT_EQ(count(ColourWhite, 0, 440, 720, 22) + count(ColourWhite, 0, 492, 720, 84), 0);
 }
 
