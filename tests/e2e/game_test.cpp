@@ -1,0 +1,231 @@
+// The game end to end, as a player and a receiver see it: tarvo.so in tarvo-box
+// --headless, keys from scripts, each test in a fresh receiver root.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "run.h"
+#include "support/packs.h"
+#include "support/png.h"
+#include "support/tempdir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+constexpr char kPluginDir[] = "lib/quorin/plugins/";
+
+// Map 1 of the built-in pack, solved: the four diamonds, the holes filled with the
+// four boxes on the way, and the last turn on the exit.
+constexpr char kSolveBuiltinMap1[] = "UUURRRLDDLDRRRR UUUDRRRDRUUUU LLLLRUURULL LLDDDUUURRRRRR.";
+
+// What writeStatfile writes for a pack path and a highest map.
+std::string statText(const std::string& pack, int highest) {
+    return "# Tarvo Statistic file\n# holding last Gamefile and Map used\n\ngamefile=" + pack +
+           "\nlast_map=" + std::to_string(highest) + "\n";
+}
+
+class Game : public ::testing::Test {
+  protected:
+    void SetUp() override { fs::create_directories(root.path + "/" + kPluginDir); }
+
+    // The game in tarvo-box, headless, with a key script.
+    e2e::Run play(const std::string& keys, std::vector<std::string> more = {}) {
+        std::vector<std::string> args = {"--headless", "--root", root.path, "--keys", keys};
+        args.insert(args.end(), more.begin(), more.end());
+        args.push_back(e2e::kPlugin);
+        return e2e::runBox(args);
+    }
+
+    // A screenshot that a script took, by its file name in the temporary folder.
+    IndexedImage shot(const std::string& name) {
+        IndexedImage image;
+        std::string error;
+        EXPECT_TRUE(readIndexedPng(shots.path + "/" + name, image, error)) << name << ": " << error;
+        return image;
+    }
+    std::string shotPath(const std::string& name) const { return shots.path + "/" + name; }
+
+    // A file of the plug-in's directory in the receiver ("" when there is none).
+    std::string pluginFile(const std::string& name) const {
+        return root.read(std::string(kPluginDir) + name);
+    }
+    void writePluginFile(const std::string& name, const std::string& text) const {
+        root.write(std::string(kPluginDir) + name, text);
+    }
+
+    TempDir root;
+    TempDir shots;
+};
+
+#if TARVO_WITH_PNG
+// The board's cells in a screenshot: width x height cells centred on (360, 275).
+std::vector<std::uint8_t> boardPixels(const IndexedImage& image, int width, int height) {
+    std::vector<std::uint8_t> pixels;
+    int x0 = 360 - 12 * width, y0 = 275 - 12 * height;
+    for (int y = y0; y < y0 + 24 * height; ++y)
+        for (int x = x0; x < x0 + 24 * width; ++x)
+            pixels.push_back(image.pixels[std::size_t(y * image.width + x)]);
+    return pixels;
+}
+
+std::uint8_t pixel(const IndexedImage& image, int x, int y) {
+    return image.pixels[std::size_t(y * image.width + x)];
+}
+#endif
+
+TEST_F(Game, PrintsTheStartParametersItPlaysWith) {
+    struct Case {
+        std::vector<std::string> params;
+        Lines lines;
+    } cases[] = {
+        {{},
+         {"fb_x1=40", "fb_y1=20", "fb_x2=680", "fb_y2=556", "rc_blocker_anf=50",
+          "rc_blocker_rep=50"}},
+        // Given after the receiver's own, so they win; the key settings in 10 ms polls.
+        {{"--param", "off_x=60", "--param", "end_y=500", "--param", "rcblk_anf=300", "--param",
+          "rcblk_rep=250"},
+         {"fb_x1=60", "fb_y1=20", "fb_x2=680", "fb_y2=500", "rc_blocker_anf=30",
+          "rc_blocker_rep=25"}},
+    };
+    for (const Case& c : cases) {
+        e2e::Run run = play("3 HOME", c.params);
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        Lines first;
+        std::size_t at = 0;
+        for (int i = 0; i < 6; ++i) {
+            std::size_t end = run.out.find('\n', at);
+            ASSERT_NE(end, std::string::npos) << run.out;
+            first.push_back(run.out.substr(at, end - at));
+            at = end + 1;
+        }
+        EXPECT_EQ(first, c.lines);
+    }
+}
+
+TEST_F(Game, AMissingDeviceEndsTheGameAtOnce) {
+    for (const char* param : {"fd_framebuffer=-1", "fd_rcinput=-1"}) {
+        e2e::Run run = play("", {"--param", param});
+        EXPECT_EQ(run.status, 1) << param << "\n" << run.out << run.err; // tarvo_exec gave -1
+        EXPECT_NE(run.out.find("rc_blocker_rep=50\n"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("read '"), std::string::npos) << "no file read: " << run.out;
+    }
+}
+
+TEST_F(Game, HomeAtTheSaveQuestionWritesNothing) {
+    e2e::Run run = play("3 HOME");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_FALSE(fs::exists(root.path + "/" + kPluginDir + "tarvo.stat"));
+    EXPECT_EQ(run.out.find("write '"), std::string::npos) << run.out;
+}
+
+TEST_F(Game, SolvingMapOneStartsMapTwoAndTheSavedProgressComesBack) {
+    // Choose map 1, solve it, look at the map that follows, give it up, leave and save.
+    e2e::Run run = play(std::string("1 OK moves:") + kSolveBuiltinMap1 + " shot:" +
+                        shotPath("won.png") + " HOME HOME 3 OK");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("write '/lib/quorin/plugins/tarvo.stat'...\n"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(pluginFile("tarvo.stat"), statText("internal", 2));
+
+    // The next start makes map 2 current: the level selection starts on it.
+    run = play("1 OK shot:" + shotPath("restored.png") + " HOME HOME 3 HOME");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("read '/lib/quorin/plugins/tarvo.stat'...\n"), std::string::npos)
+        << run.out;
+#if TARVO_WITH_PNG
+    // Both screens show map 2 just loaded (19 x 12 cells); map 1 is 13 x 11.
+    IndexedImage won = shot("won.png"), restored = shot("restored.png");
+    EXPECT_EQ(won.pixels, restored.pixels);
+    EXPECT_NE(pixel(won, 360 - 12 * 19, 275 - 12 * 12), pixel(won, 360 - 12 * 19 - 1, 140));
+#endif
+}
+
+#if TARVO_WITH_PNG
+TEST_F(Game, HomeInAMapAsksAndOkPlaysItAgainWhileHomeGoesBackToTheMenu) {
+    e2e::Run run = play("shot:" + shotPath("menu.png") + " 1 OK shot:" + shotPath("fresh.png") +
+                        " UP shot:" + shotPath("moved.png") + " HOME OK shot:" +
+                        shotPath("again.png") + " HOME HOME shot:" + shotPath("menu-again.png") +
+                        " 3 HOME");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(shot("moved.png").pixels, shot("fresh.png").pixels);
+    EXPECT_EQ(shot("again.png").pixels, shot("fresh.png").pixels);
+    EXPECT_EQ(shot("menu-again.png").pixels, shot("menu.png").pixels);
+}
+
+TEST_F(Game, KeyZeroTogglesTheBackgroundInTheMenu) {
+    e2e::Run run = play("shot:" + shotPath("a.png") + " 0 shot:" + shotPath("b.png") + " 0 shot:" +
+                        shotPath("c.png") + " 3 HOME");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    // Without a configuration file the TV picture shows through.
+    EXPECT_EQ(pixel(shot("a.png"), 0, 0), 0);
+    EXPECT_EQ(pixel(shot("b.png"), 0, 0), 1);
+    EXPECT_EQ(pixel(shot("c.png"), 0, 0), 0);
+}
+
+TEST_F(Game, ConfigurationSetsPackDirectoryBackgroundAndAllMaps) {
+    fs::create_directories(root.path + "/packs");
+    writePluginFile("tarvo.cfg", "# settings\ngamefile_path=/packs\nbackground_tv=0\n"
+                                 "enable_all_maps=1\n");
+    // All maps playable: ten steps right reach map 11.
+    std::string tenSteps;
+    for (int i = 0; i < 10; ++i) tenSteps += " RIGHT";
+    e2e::Run run = play("shot:" + shotPath("menu.png") + " 1" + tenSteps + " OK shot:" +
+                        shotPath("map11.png") + " HOME HOME 3 OK");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(pixel(shot("menu.png"), 0, 0), 1); // background_tv=0: black
+    // The progress file lies in the configured directory, with every map playable.
+    EXPECT_EQ(root.read("packs/tarvo.stat"), statText("internal", 11));
+    EXPECT_EQ(pluginFile("tarvo.stat"), "");
+
+    // Map 11 as the same game shows it when it starts there.
+    writePluginFile("tarvo.cfg", "# settings\ngamefile_path=/packs/\nbackground_tv=0\n");
+    root.write("packs/tarvo.stat", statText("internal", 11));
+    run = play("1 OK shot:" + shotPath("direct.png") + " HOME HOME 3 HOME");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(shot("map11.png").pixels, shot("direct.png").pixels);
+}
+#endif
+
+// A one-map pack of rows, with the same names whatever the rows.
+std::string onePack(const Grid& rows) {
+    Bytes bytes = PackBuilder().name("Band").author("Tests").map(1, "Belt", rows).end().bytes;
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(Game, ThePackSelectionOffersThePacksInThePackDirectory) {
+    writePluginFile("mine.map", onePack({"P-D-E"}));
+    writePluginFile("notes.txt", "not a pack");
+    // The list is "internal" and mine.map: one step down, OK, then play its map 1.
+    e2e::Run run = play("2 DOWN OK 1 OK shot:" + shotPath("mine.png") + " HOME HOME 3 OK");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(pluginFile("tarvo.stat"), statText("/lib/quorin/plugins/mine.map", 1));
+#if TARVO_WITH_PNG
+    // The board is the pack's 5 x 1 cells: the cells are drawn, the pixel beside them not.
+    IndexedImage mine = shot("mine.png");
+    EXPECT_NE(pixel(mine, 360 - 12 * 5, 275 - 12), pixel(mine, 360 - 12 * 5 - 1, 275 - 12));
+#endif
+}
+
+#if TARVO_WITH_PNG
+TEST_F(Game, IdleTicksCarryABoxAlongTheConveyorsWithNoKeyPressed) {
+    // Pushed onto the first conveyor, the box rides to the floor at the end, one cell
+    // every rcblk_rep keyless polls.
+    writePluginFile("belt.map", onePack({"Po66-"}));
+    writePluginFile("tarvo.stat", statText("/lib/quorin/plugins/belt.map", 1));
+    e2e::Run run = play("1 OK RIGHT wait:40 shot:" + shotPath("early.png") + " wait:160 shot:" +
+                        shotPath("carried.png") + " HOME HOME 3 HOME");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+
+    // The same board as the map that shows where the box ends.
+    writePluginFile("belt.map", onePack({"-P66o"}));
+    run = play("1 OK shot:" + shotPath("expected.png") + " HOME HOME 3 HOME");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    std::vector<std::uint8_t> expected = boardPixels(shot("expected.png"), 5, 1);
+    EXPECT_NE(boardPixels(shot("early.png"), 5, 1), expected); // no idle tick yet
+    EXPECT_EQ(boardPixels(shot("carried.png"), 5, 1), expected);
+}
+#endif
+
+} // namespace
