@@ -30,8 +30,12 @@ class Game : public ::testing::Test {
   protected:
     void SetUp() override { fs::create_directories(root.path + "/" + kPluginDir); }
 
-    // The game in tarvo-box, headless, with a key script.
-    e2e::Run play(const std::string& keys, std::vector<std::string> more = {}) {
+    // The game in tarvo-box, headless, with a key script whose screenshots ("shot:NAME")
+    // go to the temporary folder shots.
+    e2e::Run play(std::string keys, std::vector<std::string> more = {}) {
+        for (std::size_t at = keys.find("shot:"); at != std::string::npos;
+             at = keys.find("shot:", at + 1))
+            keys.insert(at + 5, shots.path + "/");
         std::vector<std::string> args = {"--headless", "--root", root.path, "--keys", keys};
         args.insert(args.end(), more.begin(), more.end());
         args.push_back(e2e::kPlugin);
@@ -45,7 +49,6 @@ class Game : public ::testing::Test {
         EXPECT_TRUE(readIndexedPng(shots.path + "/" + name, image, error)) << name << ": " << error;
         return image;
     }
-    std::string shotPath(const std::string& name) const { return shots.path + "/" + name; }
 
     // A file of the plug-in's directory in the receiver ("" when there is none).
     std::string pluginFile(const std::string& name) const {
@@ -122,15 +125,15 @@ TEST_F(Game, HomeAtTheSaveQuestionWritesNothing) {
 
 TEST_F(Game, SolvingMapOneStartsMapTwoAndTheSavedProgressComesBack) {
     // Choose map 1, solve it, look at the map that follows, give it up, leave and save.
-    e2e::Run run = play(std::string("1 OK moves:") + kSolveBuiltinMap1 + " shot:" +
-                        shotPath("won.png") + " HOME HOME 3 OK");
+    e2e::Run run =
+        play(std::string("1 OK moves:") + kSolveBuiltinMap1 + " shot:won.png HOME HOME 3 OK");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("write '/lib/quorin/plugins/tarvo.stat'...\n"), std::string::npos)
         << run.out;
     EXPECT_EQ(pluginFile("tarvo.stat"), statText("internal", 2));
 
     // The next start makes map 2 current: the level selection starts on it.
-    run = play("1 OK shot:" + shotPath("restored.png") + " HOME HOME 3 HOME");
+    run = play("1 OK shot:restored.png HOME HOME 3 HOME");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("read '/lib/quorin/plugins/tarvo.stat'...\n"), std::string::npos)
         << run.out;
@@ -144,10 +147,8 @@ TEST_F(Game, SolvingMapOneStartsMapTwoAndTheSavedProgressComesBack) {
 
 #if TARVO_WITH_PNG
 TEST_F(Game, HomeInAMapAsksAndOkPlaysItAgainWhileHomeGoesBackToTheMenu) {
-    e2e::Run run = play("shot:" + shotPath("menu.png") + " 1 OK shot:" + shotPath("fresh.png") +
-                        " UP shot:" + shotPath("moved.png") + " HOME OK shot:" +
-                        shotPath("again.png") + " HOME HOME shot:" + shotPath("menu-again.png") +
-                        " 3 HOME");
+    e2e::Run run = play("shot:menu.png 1 OK shot:fresh.png UP shot:moved.png "
+                        "HOME OK shot:again.png HOME HOME shot:menu-again.png 3 HOME");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(shot("moved.png").pixels, shot("fresh.png").pixels);
     EXPECT_EQ(shot("again.png").pixels, shot("fresh.png").pixels);
@@ -155,8 +156,7 @@ TEST_F(Game, HomeInAMapAsksAndOkPlaysItAgainWhileHomeGoesBackToTheMenu) {
 }
 
 TEST_F(Game, KeyZeroTogglesTheBackgroundInTheMenu) {
-    e2e::Run run = play("shot:" + shotPath("a.png") + " 0 shot:" + shotPath("b.png") + " 0 shot:" +
-                        shotPath("c.png") + " 3 HOME");
+    e2e::Run run = play("shot:a.png 0 shot:b.png 0 shot:c.png 3 HOME");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     // Without a configuration file the TV picture shows through.
     EXPECT_EQ(pixel(shot("a.png"), 0, 0), 0);
@@ -171,8 +171,7 @@ TEST_F(Game, ConfigurationSetsPackDirectoryBackgroundAndAllMaps) {
     // All maps playable: ten steps right reach map 11.
     std::string tenSteps;
     for (int i = 0; i < 10; ++i) tenSteps += " RIGHT";
-    e2e::Run run = play("shot:" + shotPath("menu.png") + " 1" + tenSteps + " OK shot:" +
-                        shotPath("map11.png") + " HOME HOME 3 OK");
+    e2e::Run run = play("shot:menu.png 1" + tenSteps + " OK shot:map11.png HOME HOME 3 OK");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(pixel(shot("menu.png"), 0, 0), 1); // background_tv=0: black
     // The progress file lies in the configured directory, with every map playable.
@@ -182,7 +181,7 @@ TEST_F(Game, ConfigurationSetsPackDirectoryBackgroundAndAllMaps) {
     // Map 11 as the same game shows it when it starts there.
     writePluginFile("tarvo.cfg", "# settings\ngamefile_path=/packs/\nbackground_tv=0\n");
     root.write("packs/tarvo.stat", statText("internal", 11));
-    run = play("1 OK shot:" + shotPath("direct.png") + " HOME HOME 3 HOME");
+    run = play("1 OK shot:direct.png HOME HOME 3 HOME");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(shot("map11.png").pixels, shot("direct.png").pixels);
 }
@@ -198,7 +197,7 @@ TEST_F(Game, ThePackSelectionOffersThePacksInThePackDirectory) {
     writePluginFile("mine.map", onePack({"P-D-E"}));
     writePluginFile("notes.txt", "not a pack");
     // The list is "internal" and mine.map: one step down, OK, then play its map 1.
-    e2e::Run run = play("2 DOWN OK 1 OK shot:" + shotPath("mine.png") + " HOME HOME 3 OK");
+    e2e::Run run = play("2 DOWN OK 1 OK shot:mine.png HOME HOME 3 OK");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(pluginFile("tarvo.stat"), statText("/lib/quorin/plugins/mine.map", 1));
 #if TARVO_WITH_PNG
@@ -214,13 +213,13 @@ TEST_F(Game, IdleTicksCarryABoxAlongTheConveyorsWithNoKeyPressed) {
     // every rcblk_rep keyless polls.
     writePluginFile("belt.map", onePack({"Po66-"}));
     writePluginFile("tarvo.stat", statText("/lib/quorin/plugins/belt.map", 1));
-    e2e::Run run = play("1 OK RIGHT wait:40 shot:" + shotPath("early.png") + " wait:160 shot:" +
-                        shotPath("carried.png") + " HOME HOME 3 HOME");
+    e2e::Run run = play("1 OK RIGHT wait:40 shot:early.png wait:160 shot:carried.png "
+                        "HOME HOME 3 HOME");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
 
     // The same board as the map that shows where the box ends.
     writePluginFile("belt.map", onePack({"-P66o"}));
-    run = play("1 OK shot:" + shotPath("expected.png") + " HOME HOME 3 HOME");
+    run = play("1 OK shot:expected.png HOME HOME 3 HOME");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     std::vector<std::uint8_t> expected = boardPixels(shot("expected.png"), 5, 1);
     EXPECT_NE(boardPixels(shot("early.png"), 5, 1), expected); // no idle tick yet
