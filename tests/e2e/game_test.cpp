@@ -193,6 +193,20 @@ std::string onePack(const Grid& rows) {
     return std::string(bytes.begin(), bytes.end());
 }
 
+TEST_F(Game, AMapThatDoesNotLoadEndsTheGame) {
+    Bytes bytes = PackBuilder()
+                      .name("Broken")
+                      .author("Tests")
+                      .mapChunk(1, PackBuilder().name("No grid").bytes)
+                      .end()
+                      .bytes;
+    writePluginFile("broken.map", std::string(bytes.begin(), bytes.end()));
+    writePluginFile("tarvo.stat", statText("/lib/quorin/plugins/broken.map", 1));
+    e2e::Run run = play("1 OK");
+    EXPECT_EQ(run.status, 1) << run.out << run.err; // tarvo_exec gave -1, without a question
+    EXPECT_EQ(pluginFile("tarvo.stat"), statText("/lib/quorin/plugins/broken.map", 1));
+}
+
 TEST_F(Game, ThePackSelectionOffersThePacksInThePackDirectory) {
     writePluginFile("mine.map", onePack({"P-D-E"}));
     writePluginFile("notes.txt", "not a pack");
