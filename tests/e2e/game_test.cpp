@@ -18,7 +18,10 @@ constexpr char kPluginDir[] = "lib/quorin/plugins/";
 
 // Map 1 of the built-in pack, solved: the four diamonds, the holes filled with the
 // four boxes on the way, and the last turn on the exit.
-constexpr char kSolveBuiltinMap1[] = "UUURRRLDDLDRRRR UUUDRRRDRUUUU LLLLRUURULL LLDDDUUURRRRRR.";
+constexpr char kSolveBuiltinMap1[] = "UUURRRLDDLDRRRR"
+                                     "UUUDRRRDRUUUU"
+                                     "LLLLRUURULL"
+                                     "LLDDDUUURRRRRR.";
 
 // What writeStatfile writes for a pack path and a highest map.
 std::string statText(const std::string& pack, int highest) {
@@ -138,10 +141,11 @@ TEST_F(Game, SolvingMapOneStartsMapTwoAndTheSavedProgressComesBack) {
     EXPECT_NE(run.out.find("read '/lib/quorin/plugins/tarvo.stat'...\n"), std::string::npos)
         << run.out;
 #if TARVO_WITH_PNG
-    // Both screens show map 2 just loaded (19 x 12 cells); map 1 is 13 x 11.
+    // Both screens show map 2 just loaded: 19 x 12 cells, whose cell (1, 1) is floor
+    // (grey in its middle); map 1's board (13 x 11) has no cell there.
     IndexedImage won = shot("won.png"), restored = shot("restored.png");
     EXPECT_EQ(won.pixels, restored.pixels);
-    EXPECT_NE(pixel(won, 360 - 12 * 19, 275 - 12 * 12), pixel(won, 360 - 12 * 19 - 1, 140));
+    EXPECT_EQ(pixel(won, 360 - 12 * 19 + 36, 275 - 12 * 12 + 36), 4);
 #endif
 }
 
@@ -156,7 +160,9 @@ TEST_F(Game, HomeInAMapAsksAndOkPlaysItAgainWhileHomeGoesBackToTheMenu) {
 }
 
 TEST_F(Game, KeyZeroTogglesTheBackgroundInTheMenu) {
-    e2e::Run run = play("shot:a.png 0 shot:b.png 0 shot:c.png 3 HOME");
+    // The filter starts with code 0 as the last one passed, so a 0 at the very first poll
+    // would count as held: the script lets one poll go by first.
+    e2e::Run run = play("wait:1 shot:a.png 0 shot:b.png 0 shot:c.png 3 HOME");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     // Without a configuration file the TV picture shows through.
     EXPECT_EQ(pixel(shot("a.png"), 0, 0), 0);
