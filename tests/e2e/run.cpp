@@ -83,17 +83,27 @@ Run runProgram(const std::vector<std::string>& argv, const Env& env) {
     return run;
 }
 
-std::vector<std::string> boxCommand(const std::vector<std::string>& args) {
+// The command that starts a built program, emulator first where there is one.
+static std::vector<std::string> builtCommand(const std::string& program,
+                                             const std::vector<std::string>& args) {
     std::vector<std::string> command;
     std::istringstream emulator(TARVO_EMULATOR);
     for (std::string word; emulator >> word;) command.push_back(word);
-    command.push_back(kBox);
+    command.push_back(program);
     command.insert(command.end(), args.begin(), args.end());
     return command;
 }
 
+std::vector<std::string> boxCommand(const std::vector<std::string>& args) {
+    return builtCommand(kBox, args);
+}
+
 Run runBox(const std::vector<std::string>& args, const Env& env) {
     return runProgram(boxCommand(args), env);
+}
+
+Run runPack(const std::vector<std::string>& args) {
+    return runProgram(builtCommand(kPack, args));
 }
 
 pid_t startProgram(const std::vector<std::string>& argv, const Env& env, int& out) {

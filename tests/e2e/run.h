@@ -29,10 +29,14 @@ Run runBox(const std::vector<std::string>& args, const Env& env = {});
 // The command that starts tarvo-box, emulator first where there is one.
 std::vector<std::string> boxCommand(const std::vector<std::string>& args);
 
+// Runs tarvo-pack with args (under the build's emulator in a cross build).
+Run runPack(const std::vector<std::string>& args);
+
 // The built programs.
 inline const std::string kBox = TARVO_BOX;
 inline const std::string kPlugin = TARVO_PLUGIN;
 inline const std::string kProbe = TARVO_PROBE;
+inline const std::string kPack = TARVO_PACK;
 
 // Starts a program without waiting; its standard output goes to the pipe returned in
 // out (read end), standard error is the test's. -1 when it cannot start.
