@@ -1,44 +1,104 @@
-// tarvo-pack sim: loads a map as the game does and prints the state dump.
+// tarvo-pack sim: loads a map as the game does, plays a move string turn by turn through
+// the game's own turn, and prints the state dump.
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "board/loader.h"
 #include "commands.h"
 #include "dump.h"
+#include "frame/host.h"
+#include "frame/keyfilter.h"
+#include "frame/keys.h"
 #include "packfile.h"
+#include "rules/turn.h"
 
 const char* const kSimHelp =
-    "usage: tarvo-pack sim PACK --map N [--trace]\n"
+    "usage: tarvo-pack sim PACK --map N [--moves MOVES] [--trace]\n"
     "\n"
-    "Makes PACK current as the game does, loads map N (0 for the first map chunk) and\n"
-    "prints the state as one line of JSON. With --trace, one line after loading and one\n"
-    "after every turn. PACK is a pack file or the word builtin.\n";
+    "Makes PACK current as the game does, loads map N (0 for the first map chunk), plays\n"
+    "MOVES one turn a character and prints the final state as one line of JSON. With\n"
+    "--trace, one line after loading and one after every turn. Play stops after the turn\n"
+    "that ends the map (doexit 1 solved, 2 lost or abandoned). PACK is a pack file or the\n"
+    "word builtin.\n"
+    "\n"
+    "MOVES, one character a turn (spaces are ignored):\n"
+    "  R L U D    step right, left, up, down\n"
+    "  r g y b    make the red, green, yellow, blue player the active one\n"
+    "  .          no key: an idle turn, in which conveyors carry\n"
+    "  z          HELP: undo the last step\n"
+    "  o          OK: restart the map\n"
+    "  h          HOME: abandon the map\n"
+    "  0-9        digit keys (no effect in play)\n"
+    "\n"
+    "example: tarvo-pack sim builtin --map 1 --moves 'UURR' --trace\n";
+
+// The keys of a move string, one a turn; false (with a message) at an unknown character.
+static bool keysOfMoves(const std::string& moves, std::vector<std::uint16_t>& keys) {
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        char ch = moves[i];
+        if (ch == ' ') continue;
+        std::uint16_t key = KeyNone;
+        if (keyFromMoveChar(ch, key)) {
+            keys.push_back(key);
+            continue;
+        }
+        unsigned char byte = static_cast<unsigned char>(ch);
+        if (std::isprint(byte)) {
+            fail("--moves: unknown move '%c' at position %zu (see 'tarvo-pack sim --help')", ch,
+                 i + 1);
+        } else {
+            fail("--moves: unknown move (byte 0x%02x) at position %zu", byte, i + 1);
+        }
+        return false;
+    }
+    return true;
+}
 
 int runSim(const Args& args) {
     std::string pack;
+    std::string moves;
     long number = -1;
     bool trace = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--map" && i + 1 < args.size()) {
+        bool hasValue = i + 1 < args.size();
+        if (args[i] == "--map") {
+            if (!hasValue) return fail("--map needs a map number");
             char* end = nullptr;
             number = std::strtol(args[++i].c_str(), &end, 10);
-            if (*end != 0 || number < 0 || number > 255) {
+            if (args[i].empty() || *end != 0 || number < 0 || number > 255) {
                 return fail("--map takes a number from 0 to 255, not '%s'", args[i].c_str());
             }
+        } else if (args[i] == "--moves") {
+            if (!hasValue) return fail("--moves needs a move string");
+            moves = args[++i];
         } else if (args[i] == "--trace") {
             trace = true;
-        } else if (pack.empty() && args[i][0] != '-') {
+        } else if (pack.empty() && !args[i].empty() && args[i][0] != '-') {
             pack = args[i];
         } else {
             return fail("sim: unexpected '%s' (see 'tarvo-pack sim --help')", args[i].c_str());
         }
     }
     if (pack.empty() || number < 0) return fail("sim needs PACK and --map N");
+    std::vector<std::uint16_t> keys;
+    if (!keysOfMoves(moves, keys)) return 1;
     if (!usePack(pack)) return 1;
     int result = loadMap(int(number));
     if (result == kLoadNoSuchMap) return fail("%s has no map %ld", pack.c_str(), number);
     if (result != kLoadOk) return fail("map %ld of %s does not load", number, pack.c_str());
-    (void)trace; // one dump either way until turns are played
-    std::printf("%s\n", stateDump(0).c_str());
+
+    doexit = 0;
+    int turn = 0;
+    if (trace) std::printf("%s\n", stateDump(turn).c_str());
+    for (std::uint16_t key : keys) {
+        rccode = key;
+        Play();
+        ++turn;
+        if (trace) std::printf("%s\n", stateDump(turn).c_str());
+        if (doexit != 0) break;
+    }
+    if (!trace) std::printf("%s\n", stateDump(turn).c_str());
     return 0;
 }
