@@ -80,3 +80,10 @@ endif()
 if(NOT "${lines}" STREQUAL "")
   message(FATAL_ERROR "expected no dump, got ${lines}")
 endif()
+
+# A solution of map 1: the last player walks out with every diamond taken, turn 54.
+sim(0 --moves "UUURRRLDDLDRRRR UUUDRRRDRUUUU LLLLRUURULL LLDDDUUURRRRRR.")
+expect_field("${lines}" turn 54)
+expect_field("${lines}" doexit 1)
+expect_field("${lines}" diamondsLeft 0)
+expect_field("${lines}" playerPos "\\[-1")
