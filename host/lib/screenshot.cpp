@@ -10,13 +10,15 @@
 
 #ifdef TARVO_WITH_PNG
 #include <png.h>
+#else
+#include "storedpng.h"
 #endif
 
 namespace host {
 namespace {
 
 // Cuts area down to the screen; false when nothing is left.
-[[maybe_unused]] bool clipToScreen(Area& area) {
+bool clipToScreen(Area& area) {
     int x0 = std::max(area.x, 0), y0 = std::max(area.y, 0);
     int x1 = std::min((long long)area.x + area.width, (long long)kScreenWidth);
     int y1 = std::min((long long)area.y + area.height, (long long)kScreenHeight);
@@ -66,6 +68,21 @@ bool writePng(std::FILE* file, const std::uint8_t* pixels, Area area,
 }
 
 } // namespace
+#else
+namespace {
+
+// Without libpng: the image uncompressed, in a file that any PNG reader reads.
+bool writePng(std::FILE* file, const std::uint8_t* pixels, Area area,
+              const std::array<Rgb, 256>& colours, std::string& error) {
+    std::vector<std::uint8_t> png = detail::encodeStoredPng(
+        pixels + area.y * kScreenWidth + area.x, area.width, area.height, kScreenWidth, colours);
+    if (std::fwrite(png.data(), 1, png.size(), file) == png.size()) return true;
+    error = "cannot write the image: " + std::string(std::strerror(errno));
+    return false;
+}
+
+} // namespace
+#endif
 
 bool writeScreenshot(const std::string& path, std::string& error, Area area) {
     if (!clipToScreen(area)) {
@@ -85,11 +102,5 @@ bool writeScreenshot(const std::string& path, std::string& error, Area area) {
     if (!written) std::remove(path.c_str());
     return written;
 }
-#else
-bool writeScreenshot(const std::string& path, std::string& error, Area) {
-    error = "cannot write " + path + ": this build has no PNG support";
-    return false;
-}
-#endif
 
 } // namespace host

@@ -151,9 +151,6 @@ TEST_F(Probe, WithoutARootThePlayersDataDirectoryIsSetUpAndKept) {
 }
 
 TEST_F(Probe, ScreenshotsHoldTheFramebuffersIndicesAndTheGamesPalette) {
-#ifndef TARVO_WITH_PNG
-    GTEST_SKIP() << "this build writes no screenshots (no libpng)";
-#endif
     std::string during = root.path + "/during.png", after = root.path + "/after.png";
     e2e::Run run = probe("shot:" + during + " 3", {"--shot", after});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -215,9 +212,7 @@ TEST_F(Probe, AScriptThatRunsOutStopsWithStatus2AndShowsWhereItStood) {
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("the key script ran out at poll 8"), std::string::npos) << run.err;
     EXPECT_EQ(keys(run), Lines{"probe: poll 1 key 10"}); // the plug-in's output is kept
-#ifdef TARVO_WITH_PNG
     EXPECT_TRUE(fs::exists(shot));
-#endif
     // Headless without a script, nothing can press a key.
     run = runBox({"--headless", "--root", root.path, kProbe});
     EXPECT_EQ(run.status, 2);

@@ -15,5 +15,10 @@ struct IndexedImage {
     std::vector<std::uint8_t> alpha; // tRNS entries, by index
 };
 
-// Reads an 8-bit palette PNG; false, with a message in error, for anything else.
+// Reads an 8-bit palette PNG; false, with a message in error, for anything else. Without
+// libpng, only PNGs whose image data are stored uncompressed, as such a build writes them.
 bool readIndexedPng(const std::string& path, IndexedImage& image, std::string& error);
+
+// Reads an 8-bit palette PNG from its bytes whose image data are in zlib's stored
+// (uncompressed) blocks; false, with a message in error, for anything else.
+bool readStoredPng(const std::vector<std::uint8_t>& bytes, IndexedImage& image, std::string& error);

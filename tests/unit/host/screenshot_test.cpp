@@ -23,10 +23,7 @@ TEST(Screenshot, PixelsAreTheIndicesAndThePaletteIsTheGamesWithIndexZeroTranspar
                         ("tarvo-shot-" + std::to_string(::getpid()) + ".png"))
                            .string();
     std::string error;
-    if (!host::writeScreenshot(path, error)) {
-        EXPECT_NE(error.find("no PNG support"), std::string::npos) << error;
-        GTEST_SKIP() << error;
-    }
+    ASSERT_TRUE(host::writeScreenshot(path, error)) << error;
     IndexedImage image;
     ASSERT_TRUE(readIndexedPng(path, image, error)) << error;
     std::filesystem::remove(path);
@@ -59,7 +56,7 @@ TEST(Screenshot, AnAreaWritesThatPartOfTheScreenCutToIt) {
     };
     for (const Case& c : cases) {
         std::string error;
-        if (!host::writeScreenshot(path, error, c.area)) GTEST_SKIP() << error;
+        ASSERT_TRUE(host::writeScreenshot(path, error, c.area)) << error;
         IndexedImage image;
         ASSERT_TRUE(readIndexedPng(path, image, error)) << error;
         EXPECT_EQ(image.width, c.width);
