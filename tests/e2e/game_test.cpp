@@ -65,7 +65,6 @@ class Game : public ::testing::Test {
     TempDir shots;
 };
 
-#if TARVO_WITH_PNG
 // The board's cells in a screenshot: width x height cells centred on (360, 275).
 std::vector<std::uint8_t> boardPixels(const IndexedImage& image, int width, int height) {
     std::vector<std::uint8_t> pixels;
@@ -79,7 +78,6 @@ std::vector<std::uint8_t> boardPixels(const IndexedImage& image, int width, int 
 std::uint8_t pixel(const IndexedImage& image, int x, int y) {
     return image.pixels[std::size_t(y * image.width + x)];
 }
-#endif
 
 TEST_F(Game, PrintsTheStartParametersItPlaysWith) {
     struct Case {
@@ -140,16 +138,13 @@ TEST_F(Game, SolvingMapOneStartsMapTwoAndTheSavedProgressComesBack) {
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("read '/lib/quorin/plugins/tarvo.stat'...\n"), std::string::npos)
         << run.out;
-#if TARVO_WITH_PNG
     // Both screens show map 2 just loaded: 19 x 12 cells, whose cell (1, 1) is floor
     // (grey in its middle); map 1's board (13 x 11) has no cell there.
     IndexedImage won = shot("won.png"), restored = shot("restored.png");
     EXPECT_EQ(won.pixels, restored.pixels);
     EXPECT_EQ(pixel(won, 360 - 12 * 19 + 36, 275 - 12 * 12 + 36), 4);
-#endif
 }
 
-#if TARVO_WITH_PNG
 TEST_F(Game, HomeInAMapAsksAndOkPlaysItAgainWhileHomeGoesBackToTheMenu) {
     e2e::Run run = play("shot:menu.png 1 OK shot:fresh.png UP shot:moved.png "
                         "HOME OK shot:again.png HOME HOME shot:menu-again.png 3 HOME");
@@ -191,7 +186,6 @@ TEST_F(Game, ConfigurationSetsPackDirectoryBackgroundAndAllMaps) {
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(shot("map11.png").pixels, shot("direct.png").pixels);
 }
-#endif
 
 // A one-map pack of rows, with the same names whatever the rows.
 std::string onePack(const Grid& rows) {
@@ -220,14 +214,11 @@ TEST_F(Game, ThePackSelectionOffersThePacksInThePackDirectory) {
     e2e::Run run = play("2 DOWN OK 1 OK shot:mine.png HOME HOME 3 OK");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(pluginFile("tarvo.stat"), statText("/lib/quorin/plugins/mine.map", 1));
-#if TARVO_WITH_PNG
     // The board is the pack's 5 x 1 cells: the cells are drawn, the pixel beside them not.
     IndexedImage mine = shot("mine.png");
     EXPECT_NE(pixel(mine, 360 - 12 * 5, 275 - 12), pixel(mine, 360 - 12 * 5 - 1, 275 - 12));
-#endif
 }
 
-#if TARVO_WITH_PNG
 TEST_F(Game, IdleTicksCarryABoxAlongTheConveyorsWithNoKeyPressed) {
     // Pushed onto the first conveyor, the box rides to the floor at the end, one cell
     // every rcblk_rep keyless polls.
@@ -245,6 +236,5 @@ TEST_F(Game, IdleTicksCarryABoxAlongTheConveyorsWithNoKeyPressed) {
     EXPECT_NE(boardPixels(shot("early.png"), 5, 1), expected); // no idle tick yet
     EXPECT_EQ(boardPixels(shot("carried.png"), 5, 1), expected);
 }
-#endif
 
 } // namespace

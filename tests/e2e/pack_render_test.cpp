@@ -34,7 +34,6 @@ class Render : public ::testing::Test {
     TempDir dir;
 };
 
-#ifdef TARVO_WITH_PNG
 // Map 1 of the built-in pack is 13 x 11 cells, so its board starts at (204, 143); it is
 // ringed by holes, its cell in row 1, column 1 is floor, and its player starts in row 9,
 // column 2.
@@ -69,7 +68,6 @@ TEST_F(Render, TvLeavesTheBackgroundSeeThrough) {
     ASSERT_FALSE(image.alpha.empty());
     EXPECT_EQ(image.alpha[0], 0);
 }
-#endif
 
 TEST_F(Render, BadRequestsFailWithAMessage) {
     std::string out = dir.path + "/out.png";
