@@ -1,0 +1,189 @@
+// tarvo-box's window under a virtual X display: it shows the framebuffer in the
+// palette's colours and the TV picture where the index is 0, also while the plug-in
+// sleeps in a 3-second message. The window is captured with xwd, as X shows it.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <thread>
+
+#include "run.h"
+#include "support/tempdir.h"
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+// A window dump as xwd writes it: true colour, 24 or 32 bits a pixel.
+struct Dump {
+    int width = 0, height = 0;
+    std::vector<Rgb> pixels;
+    Rgb at(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
+};
+
+bool readXwd(const std::string& path, Dump& dump, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    auto card = [&](std::size_t field) {
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v = v << 8 | std::uint8_t(bytes[field * 4 + i]);
+        return v;
+    };
+    if (bytes.size() < 100) {
+        error = "no window dump";
+        return false;
+    }
+    std::uint32_t headerSize = card(0), format = card(2), width = card(4), height = card(5),
+                  byteOrder = card(7), bitsPerPixel = card(11), bytesPerLine = card(12),
+                  masks[3] = {card(14), card(15), card(16)}, colours = card(19);
+    if (format != 2 || (bitsPerPixel != 32 && bitsPerPixel != 24)) {
+        error = "not a true-colour dump";
+        return false;
+    }
+    std::size_t start = headerSize + std::size_t(colours) * 12;
+    if (bytes.size() < start + std::size_t(bytesPerLine) * height) {
+        error = "short dump";
+        return false;
+    }
+    dump.width = int(width);
+    dump.height = int(height);
+    dump.pixels.resize(std::size_t(width) * height);
+    int step = int(bitsPerPixel / 8);
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const char* p = bytes.data() + start + std::size_t(y) * bytesPerLine + x * step;
+            std::uint32_t value = 0;
+            for (int i = 0; i < step; ++i) {
+                std::uint32_t byte = std::uint8_t(p[i]);
+                value |= byteOrder == 0 ? byte << (8 * i) : byte << (8 * (step - 1 - i));
+            }
+            int c[3];
+            for (int k = 0; k < 3; ++k)
+                c[k] =
+                    masks[k] == 0 ? 0 : int((value & masks[k]) >> __builtin_ctz(masks[k])) & 0xFF;
+            dump.pixels[std::size_t(y) * width + x] = {c[0], c[1], c[2]};
+        }
+    return true;
+}
+
+// An 8 x 8 BMP picture of one colour.
+void writeBmp(const std::string& path, Rgb colour) {
+    std::string bmp = "BM";
+    auto le = [&](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) bmp += char(v >> (8 * i) & 0xFF);
+    };
+    le(54 + 8 * 8 * 3, 4);
+    le(0, 4);
+    le(54, 4);
+    le(40, 4), le(8, 4), le(8, 4), le(1, 2), le(24, 2), le(0, 4), le(8 * 8 * 3, 4);
+    le(2835, 4), le(2835, 4), le(0, 4), le(0, 4);
+    for (int i = 0; i < 64; ++i) bmp += {char(colour.b), char(colour.g), char(colour.r)};
+    std::ofstream(path, std::ios::binary) << bmp;
+}
+
+// A virtual X display for one test.
+class VirtualDisplay {
+  public:
+    VirtualDisplay() {
+        pid_ = e2e::startProgram(
+            {"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
+            out_);
+        std::string seen;
+        if (pid_ > 0 && e2e::readUntil(out_, "\n", 10000, seen))
+            name_ = ":" + seen.substr(0, seen.find('\n'));
+    }
+    ~VirtualDisplay() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            e2e::waitProgram(pid_, 5000);
+        }
+        if (out_ >= 0) close(out_);
+    }
+    // ":N", or "" when the display did not start.
+    const std::string& name() const { return name_; }
+
+  private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    std::string name_;
+};
+
+TEST(Window, ShowsTheFramebufferAndTheTvPictureWhileThePlugInSleeps) {
+#ifndef TARVO_WITH_SDL
+    GTEST_SKIP() << "this tarvo-box is built without SDL2 and has no window";
+#endif
+    if (!e2e::onPath("Xvfb") || !e2e::onPath("xwd"))
+        GTEST_SKIP() << "Xvfb or xwd is missing: scripts/deps test installs xvfb and x11-apps";
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+
+    TempDir dir;
+    const Rgb tv{16, 128, 240};
+    writeBmp(dir.path + "/tv.bmp", tv);
+    // Leaks of the system's graphics libraries are not the program's.
+    e2e::Env env = {{"DISPLAY", display.name()},
+                    {"WAYLAND_DISPLAY", std::nullopt},
+                    {"SDL_VIDEODRIVER", "x11"},
+                    {"ASAN_OPTIONS", "detect_leaks=0"}};
+    int out = -1;
+    pid_t box = e2e::startProgram(
+        e2e::boxCommand({"--root", dir.path, "--tv", dir.path + "/tv.bmp", "--param",
+                         "probe_sleep=3000", "--keys", "3", e2e::kProbe}),
+        env, out);
+    ASSERT_GT(box, 0);
+    std::string seen;
+    ASSERT_TRUE(e2e::readUntil(out, "probe: drawn\n", 20000, seen)) << seen;
+
+    // The probe now sleeps for 3 s: the window must show its drawing meanwhile.
+    struct Expected {
+        int x, y;
+        Rgb colour;
+    } expected[] = {
+        {10, 10, {0, 0, 0}},     {120, 120, {200, 30, 40}}, {300, 100, {20, 180, 60}},
+        {5, 5, {250, 250, 250}}, {700, 570, {30, 60, 220}}, {400, 400, tv},
+        {689, 575, tv},          {601, 40, {200, 30, 40}},
+    };
+    std::string xwd = dir.path + "/window.xwd";
+    Dump dump;
+    std::string problem = "no dump taken";
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+    while (!problem.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        e2e::Run shot = e2e::runProgram({"xwd", "-silent", "-display", display.name(), "-name",
+                                         "tarvo-box: probe.so", "-out", xwd});
+        if (shot.status != 0) {
+            problem = "xwd: " + shot.err;
+            continue;
+        }
+        if (!readXwd(xwd, dump, problem)) continue;
+        problem.clear();
+        if (dump.width != 720 || dump.height != 576) {
+            problem =
+                "window of " + std::to_string(dump.width) + " x " + std::to_string(dump.height);
+            continue;
+        }
+        for (const Expected& e : expected)
+            if (!(dump.at(e.x, e.y) == e.colour)) problem = "colours differ";
+    }
+    EXPECT_EQ(problem, "");
+    if (dump.width == 720 && dump.height == 576) {
+        for (const Expected& e : expected)
+            EXPECT_EQ(dump.at(e.x, e.y), e.colour) << "at " << e.x << "," << e.y;
+    }
+
+    EXPECT_EQ(e2e::waitProgram(box, 20000), 0);
+    close(out);
+}
+
+} // namespace
