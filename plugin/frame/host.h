@@ -65,3 +65,9 @@ extern std::uint16_t realcode;
 // The outcome flag: 0 running, 1 map solved, 2 map lost or abandoned, 4 leave the game.
 extern int doexit;
 }
+
+// The values of doexit.
+inline constexpr int kRunning = 0;   // the level loop keeps polling
+inline constexpr int kMapSolved = 1; // set by a turn
+inline constexpr int kMapLost = 2;   // set by a turn: lost or abandoned
+inline constexpr int kLeaveGame = 4; // key 3 in the main menu

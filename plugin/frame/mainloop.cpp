@@ -33,7 +33,7 @@ void closeDevices() {
 // Polls until a turn ends the map: a delivered key, or rcblk_rep keyless polls in a
 // row (an idle tick), runs one turn and a redraw.
 void playUntilOutcome() {
-    while (doexit == 0) {
+    while (doexit == kRunning) {
         sleep_usec(kPollMicros);
         RCGetFilteredActCode();
         if (rccode == KeyNone) {
@@ -49,7 +49,7 @@ void playUntilOutcome() {
 
 // Plays map number and the maps after it until the player returns to the menu.
 LevelEnd levelLoop(int number) {
-    doexit = 0;
+    doexit = kRunning;
     map.mapNumber = std::uint8_t(number);
     for (;;) {
         if (loadMap(map.mapNumber) != kLoadOk) return LevelEnd::MapDoesNotLoad;
@@ -57,12 +57,12 @@ LevelEnd levelLoop(int number) {
         drawMap(1);
         playUntilOutcome();
 
-        if (doexit == 1) {
+        if (doexit == kMapSolved) {
             if (map.mapNumber < map.mapCount) {
                 map.mapNumber = std::uint8_t(map.mapNumber + 1);
                 if (highestMap < map.mapNumber) highestMap = map.mapNumber;
                 FBCenterInfo("GEWONNEN", 80, ColourWhite, ColourDarkBlue, kMessageMicros);
-                doexit = 0;
+                doexit = kRunning;
                 continue;
             }
             if (highestMap < map.mapCount) highestMap = map.mapCount;
@@ -72,12 +72,12 @@ LevelEnd levelLoop(int number) {
         }
         if (FBCenterDialog("VERLOREN", 80, "OK: noch einmal   HOME: abbruch", 32, ColourWhite,
                            ColourDarkBlue) == 0) {
-            doexit = 0;
+            doexit = kRunning;
             continue;
         }
         break;
     }
-    doexit = 0;
+    doexit = kRunning;
     mainMenu(1);
     return LevelEnd::BackToMenu;
 }
@@ -96,9 +96,9 @@ int tarvo_exec(int framebufferFd, int remoteFd) {
     readConfigfile();
     readStatfile();
     mainMenu(1);
-    doexit = 0;
+    doexit = kRunning;
 
-    while (doexit != 4) {
+    while (doexit != kLeaveGame) {
         sleep_usec(kPollMicros);
         mainMenu(0);
         RCGetFilteredActCode();
@@ -121,7 +121,7 @@ int tarvo_exec(int framebufferFd, int remoteFd) {
             selectGamefile();
             mainMenu(1);
             break;
-        case Key3: doexit = 4; break;
+        case Key3: doexit = kLeaveGame; break;
         default: break;
         }
     }

@@ -11,10 +11,6 @@
 
 namespace {
 
-// Outcomes a turn reports through doexit.
-constexpr int kMapSolved = 1;
-constexpr int kMapLost = 2; // lost or abandoned
-
 // activePlayer once the last player has left the board.
 constexpr std::uint8_t kNoPlayer = kMaxPlayers;
 
