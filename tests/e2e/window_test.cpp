@@ -1,6 +1,7 @@
 // tarvo-box's window under a virtual X display: it shows the framebuffer in the
 // palette's colours and the TV picture where the index is 0, also while the plug-in
-// sleeps in a 3-second message. The window is captured with xwd, as X shows it.
+// sleeps in a 3-second message (the window is captured with xwd, as X shows it), and
+// the keyboard is the remote control (keys pressed with xdotool).
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -9,6 +10,8 @@
 #include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <thread>
 
 #include "run.h"
@@ -119,31 +122,61 @@ class VirtualDisplay {
     std::string name_;
 };
 
-TEST(Window, ShowsTheFramebufferAndTheTvPictureWhileThePlugInSleeps) {
+// Why a window test cannot run here, or "" when it can.
+std::string missingForWindow(const char* tool, const char* package) {
 #ifndef TARVO_WITH_SDL
-    GTEST_SKIP() << "this tarvo-box is built without SDL2 and has no window";
+    return "this tarvo-box is built without SDL2 and has no window";
 #endif
-    if (!e2e::onPath("Xvfb") || !e2e::onPath("xwd"))
-        GTEST_SKIP() << "Xvfb or xwd is missing: scripts/deps test installs xvfb and x11-apps";
-    VirtualDisplay display;
-    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    if (!e2e::onPath("Xvfb")) return "Xvfb is missing: scripts/deps test installs xvfb";
+    if (!e2e::onPath(tool))
+        return std::string(tool) + " is missing: scripts/deps test installs " + package;
+    return "";
+}
 
+// The probe in tarvo-box's window on a virtual display.
+class WindowTest : public ::testing::Test {
+  protected:
+    // Starts the display and tarvo-box with args, and waits until the probe has drawn.
+    void start(const std::vector<std::string>& args) {
+        display.emplace();
+        ASSERT_FALSE(display->name().empty()) << "Xvfb did not start";
+        // Leaks of the system's graphics libraries are not the program's.
+        e2e::Env env = {{"DISPLAY", display->name()},
+                        {"WAYLAND_DISPLAY", std::nullopt},
+                        {"SDL_VIDEODRIVER", "x11"},
+                        {"ASAN_OPTIONS", "detect_leaks=0"}};
+        std::vector<std::string> all = {"--root", dir.path};
+        all.insert(all.end(), args.begin(), args.end());
+        all.push_back(e2e::kProbe);
+        box = e2e::startProgram(e2e::boxCommand(all), env, out);
+        ASSERT_GT(box, 0);
+        ASSERT_TRUE(e2e::readUntil(out, "probe: drawn\n", 20000, seen)) << seen;
+    }
+    // Waits for the probe's last line and tarvo-box's end: its exit status.
+    int finish() {
+        e2e::readUntil(out, " polls\n", 20000, seen);
+        int status = e2e::waitProgram(box, 20000);
+        box = -1;
+        return status;
+    }
+    void TearDown() override {
+        if (box > 0) e2e::waitProgram(box, 0);
+        if (out >= 0) close(out);
+    }
+
+    std::optional<VirtualDisplay> display;
     TempDir dir;
+    pid_t box = -1;
+    int out = -1;
+    std::string seen; // the probe's output so far
+};
+
+TEST_F(WindowTest, ShowsTheFramebufferAndTheTvPictureWhileThePlugInSleeps) {
+    std::string missing = missingForWindow("xwd", "x11-apps");
+    if (!missing.empty()) GTEST_SKIP() << missing;
     const Rgb tv{16, 128, 240};
     writeBmp(dir.path + "/tv.bmp", tv);
-    // Leaks of the system's graphics libraries are not the program's.
-    e2e::Env env = {{"DISPLAY", display.name()},
-                    {"WAYLAND_DISPLAY", std::nullopt},
-                    {"SDL_VIDEODRIVER", "x11"},
-                    {"ASAN_OPTIONS", "detect_leaks=0"}};
-    int out = -1;
-    pid_t box = e2e::startProgram(
-        e2e::boxCommand({"--root", dir.path, "--tv", dir.path + "/tv.bmp", "--param",
-                         "probe_sleep=3000", "--keys", "3", e2e::kProbe}),
-        env, out);
-    ASSERT_GT(box, 0);
-    std::string seen;
-    ASSERT_TRUE(e2e::readUntil(out, "probe: drawn\n", 20000, seen)) << seen;
+    start({"--tv", dir.path + "/tv.bmp", "--param", "probe_sleep=3000", "--keys", "3"});
 
     // The probe now sleeps for 3 s: the window must show its drawing meanwhile.
     struct Expected {
@@ -160,7 +193,7 @@ TEST(Window, ShowsTheFramebufferAndTheTvPictureWhileThePlugInSleeps) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
     while (!problem.empty() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        e2e::Run shot = e2e::runProgram({"xwd", "-silent", "-display", display.name(), "-name",
+        e2e::Run shot = e2e::runProgram({"xwd", "-silent", "-display", display->name(), "-name",
                                          "tarvo-box: probe.so", "-out", xwd});
         if (shot.status != 0) {
             problem = "xwd: " + shot.err;
@@ -182,8 +215,48 @@ TEST(Window, ShowsTheFramebufferAndTheTvPictureWhileThePlugInSleeps) {
             EXPECT_EQ(dump.at(e.x, e.y), e.colour) << "at " << e.x << "," << e.y;
     }
 
-    EXPECT_EQ(e2e::waitProgram(box, 20000), 0);
-    close(out);
+    EXPECT_EQ(finish(), 0);
+}
+
+TEST_F(WindowTest, TheKeyboardIsTheRemoteControl) {
+    std::string missing = missingForWindow("xdotool", "xdotool");
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    start({});
+    auto xdotool = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        e2e::Run run = e2e::runProgram(args, {{"DISPLAY", display->name()}});
+        EXPECT_EQ(run.status, 0) << run.err;
+    };
+    xdotool({"search", "--sync", "--name", "^tarvo-box: probe.so$", "windowfocus", "--sync"});
+    xdotool({"keydown", "Right"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    xdotool({"keyup", "Right"});
+    xdotool({"key", "Return", "r", "KP_5", "F1", "Escape", "m", "F8"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    xdotool({"key", "3"});
+    ASSERT_EQ(finish(), 0) << seen;
+
+    // The keys that passed the probe's filter, and the poll of each.
+    std::vector<int> keys, polls;
+    for (const std::string& line : e2e::linesStartingWith(seen, "probe: poll ")) {
+        std::istringstream words(line.substr(12));
+        int poll = 0, key = 0;
+        std::string word;
+        words >> poll >> word >> key;
+        polls.push_back(poll);
+        keys.push_back(key);
+    }
+    // The held key is reported at every poll: the filter passes it again after exactly
+    // rcblk_rep + 1 polls. Each tap passes once.
+    ASSERT_GE(keys.size(), 9u) << seen;
+    EXPECT_EQ(keys[0], 10);
+    EXPECT_EQ(keys[1], 10);
+    EXPECT_EQ(polls[1] - polls[0], 51);
+    std::size_t taps = 0;
+    while (taps < keys.size() && keys[taps] == 10) ++taps;
+    EXPECT_EQ(std::vector<int>(keys.begin() + long(taps), keys.end()),
+              (std::vector<int>{14, 19, 5, 23, 31, 113, 20, 3}))
+        << seen;
 }
 
 } // namespace
