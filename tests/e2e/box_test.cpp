@@ -261,4 +261,19 @@ TEST(Box, APlugInThatDoesNotLoadIsTarvoBoxsFailure) {
     EXPECT_NE(run.err.find("tarvo-box: cannot load the plug-in"), std::string::npos) << run.err;
 }
 
+TEST(Box, WithoutADisplayTheWindowAndPlaySayWhatToDoInstead) {
+    TempDir root;
+    e2e::Env noDisplay = {
+        {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", "x11"}};
+    e2e::Run run = runBox({"--root", root.path, kProbe}, noDisplay);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("probe:"), std::string::npos);
+
+    run = e2e::runProgram({std::string(TARVO_SOURCE) + "/scripts/play"}, noDisplay);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("xvfb-run"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+}
+
 } // namespace
