@@ -194,12 +194,7 @@ std::string onePack(const Grid& rows) {
 }
 
 TEST_F(Game, AMapThatDoesNotLoadEndsTheGame) {
-    Bytes bytes = PackBuilder()
-                      .name("Broken")
-                      .author("Tests")
-                      .mapChunk(1, PackBuilder().name("No grid").bytes)
-                      .end()
-                      .bytes;
+    Bytes bytes = packWithoutGrid();
     writePluginFile("broken.map", std::string(bytes.begin(), bytes.end()));
     writePluginFile("tarvo.stat", statText("/lib/quorin/plugins/broken.map", 1));
     e2e::Run run = play("1 OK");

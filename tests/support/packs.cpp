@@ -53,6 +53,15 @@ PackBuilder& PackBuilder::map(int number, const std::string& mapName, const Grid
     return mapChunk(number, PackBuilder().name(mapName).chunk(kChunkGrid, gridPayload(rows)).bytes);
 }
 
+Bytes packWithoutGrid() {
+    return PackBuilder()
+        .name("Broken")
+        .author("Tests")
+        .mapChunk(1, PackBuilder().name("No grid").bytes)
+        .end()
+        .bytes;
+}
+
 PackBuilder& PackBuilder::end() {
     bytes.insert(bytes.end(), {kChunkEnd, 0, 0});
     return *this;

@@ -23,6 +23,9 @@ struct PackBuilder {
     PackBuilder& end();
 };
 
+// A pack whose one map, number 1, has a name but no grid: it does not load.
+Bytes packWithoutGrid();
+
 // Payload of a grid chunk for rows in the grid characters.
 Bytes gridPayload(const Grid& rows);
 

@@ -94,12 +94,7 @@ TEST_F(MainLoop, LeavingClosesTheRemoteBeforeTheScreen) {
 }
 
 TEST_F(MainLoop, AMapThatDoesNotLoadEndsTheGameAndClosesBoth) {
-    Bytes pack = PackBuilder()
-                     .name("Broken")
-                     .author("Tests")
-                     .mapChunk(1, PackBuilder().name("No grid").bytes)
-                     .end()
-                     .bytes;
+    Bytes pack = packWithoutGrid();
     root.write("lib/quorin/plugins/broken.map", pack);
     root.write("lib/quorin/plugins/tarvo.stat",
                "#\ngamefile=/lib/quorin/plugins/broken.map\nlast_map=1\n");
