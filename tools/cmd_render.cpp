@@ -1,6 +1,5 @@
 // tarvo-pack render: the playing screen of one map, drawn as the game draws it, as a PNG.
 #include <cstdio>
-#include <cstdlib>
 
 #include "board/loader.h"
 #include "commands.h"
@@ -29,11 +28,7 @@ int runRender(const Args& args) {
     bool boardOnly = false, tv = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--map" && i + 1 < args.size()) {
-            char* end = nullptr;
-            number = std::strtol(args[++i].c_str(), &end, 10);
-            if (args[i].empty() || *end != 0 || number < 0 || number > 255) {
-                return fail("--map takes a number from 0 to 255, not '%s'", args[i].c_str());
-            }
+            if (!parseMapNumber(args[++i], number)) return 1;
         } else if (args[i] == "-o" && i + 1 < args.size()) {
             output = args[++i];
         } else if (args[i] == "--board-only") {

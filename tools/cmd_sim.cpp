@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 
 #include "board/loader.h"
 #include "commands.h"
@@ -65,11 +64,7 @@ int runSim(const Args& args) {
         bool hasValue = i + 1 < args.size();
         if (args[i] == "--map") {
             if (!hasValue) return fail("--map needs a map number");
-            char* end = nullptr;
-            number = std::strtol(args[++i].c_str(), &end, 10);
-            if (args[i].empty() || *end != 0 || number < 0 || number > 255) {
-                return fail("--map takes a number from 0 to 255, not '%s'", args[i].c_str());
-            }
+            if (!parseMapNumber(args[++i], number)) return 1;
         } else if (args[i] == "--moves") {
             if (!hasValue) return fail("--moves needs a move string");
             moves = args[++i];

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> all = {
@@ -21,4 +22,14 @@ int fail(const char* format, ...) {
     va_end(args);
     std::fputc('\n', stderr);
     return 1;
+}
+
+bool parseMapNumber(const std::string& text, long& number) {
+    char* end = nullptr;
+    number = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != 0 || number < 0 || number > 255) {
+        fail("--map takes a number from 0 to 255, not '%s'", text.c_str());
+        return false;
+    }
+    return true;
 }
