@@ -1,5 +1,5 @@
 // The host library's own side: what its front ends (tarvo-box's window and headless
-// mode), tarvo-pack render and the tests use besides the operations of frame/host.h.
+// mode), tarvo-pack render and the tests use besides the operations of host.h.
 #pragma once
 
 #include <array>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/host.h"
+#include "host.h"
 
 namespace host {
 
@@ -53,7 +53,6 @@ bool setGameCode(const void* address);
 // The receiver root: the game's paths are taken under dir ("/lib/x" is dir/lib/x, a
 // relative path is taken from dir, ".." stops at dir). "" (the default) maps nothing.
 void setRoot(const std::string& dir);
-std::string rootDir();
 
 // The font of FBDrawString: by default DejaVu Sans, found with fontconfig, else the
 // built-in bitmap font. useFontFile chooses a font file (false, with a message in error,

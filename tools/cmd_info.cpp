@@ -17,7 +17,7 @@ const char* const kInfoHelp =
     "PACK is a pack file or the word builtin.\n";
 
 static void printMap(int number) {
-    int result = loadMap(number);
+    int result = loadMap(map, number);
     if (result != kLoadOk) {
         std::printf("map %3d: does not load (%s)\n", number,
                     result == kLoadNoGrid ? "no usable grid" : "not found");

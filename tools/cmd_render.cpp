@@ -2,8 +2,9 @@
 #include <cstdio>
 
 #include "board/loader.h"
+#include "rules/play.h"
 #include "commands.h"
-#include "frame/settings.h"
+#include "host/settings.h"
 #include "hostlib.h"
 #include "packfile.h"
 #include "screen/board_view.h"
@@ -46,13 +47,13 @@ int runRender(const Args& args) {
         return fail("render needs PACK, --map N and -o FILE.png (see 'tarvo-pack render --help')");
     }
     if (!usePack(pack)) return 1;
-    int result = loadMap(int(number));
+    int result = startMap(int(number));
     if (result == kLoadNoSuchMap) return fail("%s has no map %ld", pack.c_str(), number);
     if (result != kLoadOk) return fail("map %ld of %s does not load", number, pack.c_str());
 
     host::reset();
     loadPalette();
-    backgroundIndex = tv ? ColourTv : ColourBlack;
+    settings.backgroundIndex = tv ? ColourTv : ColourBlack;
     resetBoardView();
     drawMap(1);
     BoardRect board = boardRect();

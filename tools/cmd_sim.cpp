@@ -7,10 +7,9 @@
 #include "board/loader.h"
 #include "commands.h"
 #include "dump.h"
-#include "frame/host.h"
-#include "frame/keyfilter.h"
-#include "frame/keys.h"
+#include "host/keys.h"
 #include "packfile.h"
+#include "rules/start.h"
 #include "rules/turn.h"
 
 const char* const kSimHelp =
@@ -80,20 +79,23 @@ int runSim(const Args& args) {
     std::vector<std::uint16_t> keys;
     if (!keysOfMoves(moves, keys)) return 1;
     if (!usePack(pack)) return 1;
-    int result = loadMap(int(number));
+    // The pack's fields come with the current pack; the rest is made by starting the map.
+    MapState board = map;
+    MapState undo{};
+    RuleState rules{};
+    int result = startMap(board, undo, rules, int(number));
     if (result == kLoadNoSuchMap) return fail("%s has no map %ld", pack.c_str(), number);
     if (result != kLoadOk) return fail("map %ld of %s does not load", number, pack.c_str());
 
-    doexit = 0;
+    Outcome outcome = kRunning;
     int turn = 0;
-    if (trace) std::printf("%s\n", stateDump(turn).c_str());
+    if (trace) std::printf("%s\n", stateDump(board, rules, outcome, turn).c_str());
     for (std::uint16_t key : keys) {
-        rccode = key;
-        Play();
+        outcome = playTurn(board, undo, rules, key);
         ++turn;
-        if (trace) std::printf("%s\n", stateDump(turn).c_str());
-        if (doexit != 0) break;
+        if (trace) std::printf("%s\n", stateDump(board, rules, outcome, turn).c_str());
+        if (outcome != kRunning) break;
     }
-    if (!trace) std::printf("%s\n", stateDump(turn).c_str());
+    if (!trace) std::printf("%s\n", stateDump(board, rules, outcome, turn).c_str());
     return 0;
 }

@@ -2,9 +2,7 @@
 
 #include <cstdio>
 
-#include "board/mapstate.h"
-#include "frame/host.h"
-#include "rules/update.h"
+#include "board/cells.h"
 
 template <typename Array> static std::string list(const Array& values) {
     std::string out = "[";
@@ -19,33 +17,33 @@ static std::string field(const char* name, long value) {
     return std::string("\"") + name + "\":" + std::to_string(value) + ",";
 }
 
-std::string stateDump(int turn) {
+std::string stateDump(const MapState& board, const RuleState& rules, int outcome, int turn) {
     std::string out = "{";
     out += field("turn", turn);
-    out += field("mapNumber", map.mapNumber);
-    out += field("mapCount", map.mapCount);
-    out += field("bonusCount", map.bonusCount);
-    out += field("width", map.width);
-    out += field("height", map.height);
-    out += field("playerCount", map.playerCount);
-    out += field("activePlayer", map.activePlayer);
-    out += "\"playerPos\":" + list(map.playerPos) + ",";
-    out += "\"laserSwitchPos\":" + list(map.laserSwitchPos) + ",";
-    out += "\"conveyorSwitchPos\":" + list(map.conveyorSwitchPos) + ",";
-    out += "\"targetPos\":" + list(map.targetPos) + ",";
-    out += field("diamondsLeft", map.diamondsLeft);
-    out += "\"keysLeft\":" + list(map.keysLeft) + ",";
-    out += field("undoCount", map.undoCount);
-    out += field("moveCount", map.moveCount);
-    out += field("lastLaserCount", lastLaserCount);
-    out += field("lastConveyorCount", lastConveyorCount);
-    out += field("exitsOpen", exitsOpen);
-    out += field("doexit", doexit);
+    out += field("mapNumber", board.mapNumber);
+    out += field("mapCount", board.mapCount);
+    out += field("bonusCount", board.bonusCount);
+    out += field("width", board.width);
+    out += field("height", board.height);
+    out += field("playerCount", board.playerCount);
+    out += field("activePlayer", board.activePlayer);
+    out += "\"playerPos\":" + list(board.playerPos) + ",";
+    out += "\"laserSwitchPos\":" + list(board.laserSwitchPos) + ",";
+    out += "\"conveyorSwitchPos\":" + list(board.conveyorSwitchPos) + ",";
+    out += "\"targetPos\":" + list(board.targetPos) + ",";
+    out += field("diamondsLeft", board.diamondsLeft);
+    out += "\"keysLeft\":" + list(board.keysLeft) + ",";
+    out += field("undoCount", board.undoCount);
+    out += field("moveCount", board.moveCount);
+    out += field("lastLaserCount", rules.lastLaserCount);
+    out += field("lastConveyorCount", rules.lastConveyorCount);
+    out += field("exitsOpen", rules.exitsOpen);
+    out += field("doexit", outcome);
     out += "\"cells\":\"";
-    int cellCount = map.width * map.height;
-    for (int j = 0; j < cellCount && j < kMaxCells; ++j) {
+    int cellCount = boardCells(board);
+    for (int j = 0; j < cellCount; ++j) {
         char hex[3];
-        std::snprintf(hex, sizeof hex, "%02x", map.cells[j]);
+        std::snprintf(hex, sizeof hex, "%02x", board.cells[j]);
         out += hex;
     }
     return out + "\"}";

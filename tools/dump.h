@@ -3,5 +3,9 @@
 
 #include <string>
 
-// The dump of map and the update pass's rule state after turn turns.
-std::string stateDump(int turn);
+#include "board/mapstate.h"
+#include "rules/update.h"
+
+// The dump of a board, the update pass's rule state and the outcome (doexit's value)
+// after turn turns.
+std::string stateDump(const MapState& board, const RuleState& rules, int outcome, int turn);

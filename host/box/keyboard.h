@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "frame/keys.h"
+#include "keys.h"
 
 namespace box {
 

@@ -15,8 +15,9 @@
 #include <vector>
 
 #include "dataroot.h"
-#include "frame/host.h"
-#include "frame/keys.h"
+#include "host.h"
+#include "keys.h"
+#include "settings.h"
 #include "hostlib.h"
 #include "keyscript.h"
 #include "options.h"
@@ -87,12 +88,13 @@ startParameters(int framebufferFd, int remoteFd,
     std::vector<std::pair<std::string, std::string>> list = {
         {"fd_framebuffer", std::to_string(framebufferFd)},
         {"fd_rcinput", std::to_string(remoteFd)},
-        {"off_x", "40"},
-        {"off_y", "20"},
-        {"end_x", "680"},
-        {"end_y", "556"},
-        {"rcblk_anf", "500"},
-        {"rcblk_rep", "500"},
+        {"off_x", std::to_string(kDefaultOffX)},
+        {"off_y", std::to_string(kDefaultOffY)},
+        {"end_x", std::to_string(kDefaultEndX)},
+        {"end_y", std::to_string(kDefaultEndY)},
+        // Both key settings in milliseconds: the game keeps them in polls of 10 ms.
+        {"rcblk_anf", std::to_string(kDefaultRepeatPolls * 10)},
+        {"rcblk_rep", std::to_string(kDefaultRepeatPolls * 10)},
     };
     list.insert(list.end(), extra.begin(), extra.end());
     return list;

@@ -39,11 +39,6 @@ void setRoot(const std::string& dir) {
     while (root.size() > 1 && root.back() == '/') root.pop_back();
 }
 
-std::string rootDir() {
-    std::lock_guard<std::mutex> guard(rootLock);
-    return root;
-}
-
 void detail::resetFiles() {
     gameBase = nullptr;
     setRoot("");

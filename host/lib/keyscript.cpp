@@ -4,8 +4,8 @@
 #include <cctype>
 #include <charconv>
 
-#include "frame/keyfilter.h"
-#include "frame/keys.h"
+#include "keyfilter.h"
+#include "keys.h"
 
 namespace host {
 namespace {

@@ -1,8 +1,8 @@
 // The remote control: each poll asks the key source for the key of that poll.
 #include <utility>
 
-#include "frame/host.h"
-#include "frame/keys.h"
+#include "host.h"
+#include "keys.h"
 #include "hostlib.h"
 #include "internal.h"
 

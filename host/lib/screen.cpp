@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "frame/host.h"
+#include "host.h"
 #include "hostlib.h"
 #include "internal.h"
 

@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "bitmapfont.h"
-#include "frame/host.h"
+#include "host.h"
 #include "hostlib.h"
 #include "internal.h"
 

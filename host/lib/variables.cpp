@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "frame/host.h"
+#include "host.h"
 #include "internal.h"
 
 std::uint16_t actcode = 238;

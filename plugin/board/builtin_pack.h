@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "board/gridchars.h"
+#include "board/pack.h"
 
 struct BuiltinMap {
     std::uint8_t number;
@@ -197,9 +198,6 @@ inline constexpr BuiltinMap kBuiltinMaps[] = {
 
 namespace builtin_pack {
 
-// Chunk types of the pack format.
-inline constexpr std::uint8_t kName = 0x11, kAuthor = 0x22, kMap = 0x55, kGrid = 0x77, kEnd = 0xFF;
-
 constexpr std::size_t textSize(const char* s) {
     std::size_t n = 0;
     while (s[n] != 0) ++n;
@@ -235,10 +233,10 @@ template <std::size_t N> struct Writer {
         for (std::size_t i = 0; i < textSize(s); ++i) byte(std::uint8_t(s[i]));
     }
     constexpr void map(const BuiltinMap& m) {
-        header(kMap, mapPayload(m));
+        header(kChunkMap, mapPayload(m));
         byte(m.number);
-        text(kName, m.name);
-        header(kGrid, 2 + std::size_t(m.width) * m.height);
+        text(kChunkName, m.name);
+        header(kChunkGrid, 2 + std::size_t(m.width) * m.height);
         byte(m.width);
         byte(m.height);
         for (std::size_t y = 0; y < m.height; ++y) {
@@ -255,10 +253,10 @@ template <std::size_t N> struct Writer {
 
 constexpr std::array<std::uint8_t, packSize()> build() {
     Writer<packSize()> w;
-    w.text(kName, kBuiltinPackName);
-    w.text(kAuthor, kBuiltinPackAuthor);
+    w.text(kChunkName, kBuiltinPackName);
+    w.text(kChunkAuthor, kBuiltinPackAuthor);
     for (const BuiltinMap& m : kBuiltinMaps) w.map(m);
-    w.header(kEnd, 0);
+    w.header(kChunkEnd, 0);
     return w.bytes;
 }
 
@@ -283,5 +281,5 @@ static_assert([] {
     for (int i = 0; i < 14; ++i) {
         if (builtin_pack::chunkOffset(inGamefile, i) != expected[i]) return false;
     }
-    return inGamefile[0xB13] == builtin_pack::kEnd;
+    return inGamefile[0xB13] == kChunkEnd;
 }());

@@ -1,9 +1,6 @@
 #include "board/loader.h"
 
-#include "board/mapstate.h"
 #include "board/pack.h"
-#include "rules/laser.h"
-#include "rules/update.h"
 
 // True when the grid fits the record: at least one cell and at most 600, within the
 // chunk, one to four start markers, at most 4 switches of a kind and 50 targets, and
@@ -25,11 +22,11 @@ static bool gridFitsRecord(const Chunk& grid) {
            conveyorSwitches <= kMaxSwitches && targets <= kMaxTargets;
 }
 
-int loadMap(int number) {
-    map.playerPos.fill(-1);
-    map.laserSwitchPos.fill(-1);
-    map.conveyorSwitchPos.fill(-1);
-    map.targetPos.fill(-1);
+int loadMap(MapState& board, int number) {
+    board.playerPos.fill(-1);
+    board.laserSwitchPos.fill(-1);
+    board.conveyorSwitchPos.fill(-1);
+    board.targetPos.fill(-1);
 
     if (data == nullptr) return kLoadNoSuchMap;
     Chunk chunk{};
@@ -41,7 +38,7 @@ int loadMap(int number) {
             break;
         }
     }
-    map.mapNumber = std::uint8_t(number);
+    board.mapNumber = std::uint8_t(number);
 
     // The sub-chunks start after the map-number byte; a map chunk without a grid lets
     // the walk run on through the following chunks up to the end chunk.
@@ -49,7 +46,7 @@ int loadMap(int number) {
         if (!chunkAt(data, dataSize, at, chunk) || chunk.type == kChunkEnd) return kLoadNoGrid;
         if (chunk.type == kChunkName) {
             if (chunk.length > 0 && chunk.payload[chunk.length - 1] == 0) {
-                map.mapName = reinterpret_cast<const char*>(chunk.payload);
+                board.mapName = reinterpret_cast<const char*>(chunk.payload);
             }
         } else if (chunk.type == kChunkGrid) {
             break;
@@ -57,35 +54,30 @@ int loadMap(int number) {
     }
     if (!gridFitsRecord(chunk)) return kLoadNoGrid;
 
-    map.width = chunk.payload[0];
-    map.height = chunk.payload[1];
-    map.playerCount = 0;
-    map.diamondsLeft = 0;
-    map.keysLeft.fill(0);
+    board.width = chunk.payload[0];
+    board.height = chunk.payload[1];
+    board.playerCount = 0;
+    board.diamondsLeft = 0;
+    board.keysLeft.fill(0);
     int laserSwitches = 0, conveyorSwitches = 0, targets = 0;
-    int cellCount = map.width * map.height;
+    int cellCount = board.width * board.height;
     for (int j = 0; j < cellCount; ++j) {
         std::uint8_t b = chunk.payload[2 + j];
-        map.cells[j] = b;
+        board.cells[j] = b;
         // Each test sees the whole byte: an item under a box or a start marker is
         // neither counted nor registered.
-        if (b == Diamond) ++map.diamondsLeft;
-        if (b >= RedKey && b <= BlueKey) ++map.keysLeft[b - RedKey];
-        if (b == LaserSwitch) map.laserSwitchPos[laserSwitches++] = std::int16_t(j);
-        if (b == ConveyorSwitch) map.conveyorSwitchPos[conveyorSwitches++] = std::int16_t(j);
-        if (b == Target) map.targetPos[targets++] = std::int16_t(j);
+        if (b == Diamond) ++board.diamondsLeft;
+        if (isKey(b)) ++board.keysLeft[keyColour(b)];
+        if (b == LaserSwitch) board.laserSwitchPos[laserSwitches++] = std::int16_t(j);
+        if (b == ConveyorSwitch) board.conveyorSwitchPos[conveyorSwitches++] = std::int16_t(j);
+        if (b == Target) board.targetPos[targets++] = std::int16_t(j);
         if ((b & kStartMarker) == kStartMarker) {
-            map.cells[j] = b & kTileMask;
-            map.playerPos[map.playerCount++] = std::int16_t(j);
+            board.cells[j] = b & kTileMask;
+            board.playerPos[board.playerCount++] = std::int16_t(j);
         }
     }
-    map.activePlayer = 0;
-    map.moveCount = 0;
-    map.undoCount = 0;
-    lastConveyorCount = 0;
-    lastLaserCount = 0;
-    exitsOpen = 0;
-    Laserbeam(kBeamsCast);
-    shadow = map;
+    board.activePlayer = 0;
+    board.moveCount = 0;
+    board.undoCount = 0;
     return kLoadOk;
 }

@@ -6,7 +6,7 @@
 
 #include "board/builtin_pack.h"
 #include "board/mapstate.h"
-#include "files/readfile.h"
+#include "board/readfile.h"
 
 const std::uint8_t* data = nullptr;
 std::size_t dataSize = 0;
@@ -45,10 +45,16 @@ bool packIsWellFormed(const std::uint8_t* pack, std::size_t size) {
     return false;
 }
 
+void forgetCurrentPack() {
+    data = nullptr;
+    dataSize = 0;
+}
+
 void selectBuiltinPack() {
     data = inGamefile.data();
     dataSize = inGamefile.size();
-    std::strcpy(map.packPath, "internal");
+    std::memcpy(map.packPath, kBuiltinPackPath, sizeof kBuiltinPackPath);
+    static_assert(sizeof kBuiltinPackPath <= sizeof map.packPath);
 }
 
 // A text inside the pack; a payload without its NUL is shown as no text at all.

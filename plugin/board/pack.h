@@ -14,6 +14,8 @@ inline constexpr std::uint8_t kChunkEnd = 0xFF;    // ends the pack
 
 // The longest path of a pack file: it fits packPath.
 inline constexpr std::size_t kMaxPackPath = 79;
+// packPath of the built-in pack; the progress file stores it, so it stays as it is.
+inline constexpr char kBuiltinPackPath[] = "internal";
 
 // The current pack's first byte (null until a pack is made current) and its size,
 // which bounds every walk over it.
@@ -35,7 +37,11 @@ bool chunkAt(const std::uint8_t* pack, std::size_t size, std::size_t offset, Chu
 // True when every top-level chunk lies inside the bytes and an end chunk closes them.
 bool packIsWellFormed(const std::uint8_t* pack, std::size_t size);
 
-// Makes the built-in pack current: data, dataSize and packPath "internal".
+// No pack current, as after loading (the next scan makes the built-in pack current).
+// Buffers read from files stay allocated.
+void forgetCurrentPack();
+
+// Makes the built-in pack current: data, dataSize and packPath kBuiltinPackPath.
 void selectBuiltinPack();
 
 // Scans the current pack (the built-in one when none is current) and sets mapCount,

@@ -56,3 +56,23 @@ inline constexpr int kMaxTargets = 50;
 
 // Player colours by index; keys and doors use the same order.
 enum PlayerColour : std::uint8_t { Red = 0, Green = 1, Yellow = 2, Blue = 3 };
+
+// Whether a tile code is a key a player collects, and its colour.
+constexpr bool isKey(int tile) {
+    return tile >= RedKey && tile <= BlueKey;
+}
+constexpr int keyColour(int tile) {
+    return tile - RedKey;
+}
+
+// Whether a tile code is a door, and its colour: two codes a colour, horizontal bars first.
+constexpr bool isDoor(int tile) {
+    return tile >= DoorRedA && tile <= DoorBlueB;
+}
+constexpr int doorColour(int tile) {
+    return (tile - DoorRedA) / 2;
+}
+// Whether a door shows horizontal bars (the odd codes) rather than vertical ones.
+constexpr bool hasHorizontalBars(int tile) {
+    return (tile - DoorRedA) % 2 == 0;
+}

@@ -3,19 +3,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/readfile.h"
 #include "files/keyvalue.h"
-#include "files/readfile.h"
-#include "frame/settings.h"
-
-char GamefilePath[50];
-std::uint8_t enableAllMaps = 0;
+#include "host/settings.h"
 
 namespace {
 
-static_assert(sizeof kDefaultGamefilePath <= sizeof GamefilePath);
+static_assert(sizeof kDefaultGamefilePath <= sizeof settings.GamefilePath);
 
 void setDefaultGamefilePath() {
-    std::memcpy(GamefilePath, kDefaultGamefilePath, sizeof kDefaultGamefilePath);
+    std::memcpy(settings.GamefilePath, kDefaultGamefilePath, sizeof kDefaultGamefilePath);
 }
 
 // Sets GamefilePath to the directory value with its "/". A value that does not fit
@@ -23,10 +20,10 @@ void setDefaultGamefilePath() {
 void setGamefilePath(const KeyValue& value) {
     bool slash = value.length > 0 && value.text[value.length - 1] == '/';
     std::size_t length = value.length + (slash ? 0 : 1);
-    if (length >= sizeof GamefilePath) return;
-    std::memcpy(GamefilePath, value.text, value.length);
-    GamefilePath[length - 1] = '/';
-    GamefilePath[length] = 0;
+    if (length >= sizeof settings.GamefilePath) return;
+    std::memcpy(settings.GamefilePath, value.text, value.length);
+    settings.GamefilePath[length - 1] = '/';
+    settings.GamefilePath[length] = 0;
 }
 
 // The character right after a key's "=": a NUL at the end of the text.
@@ -39,15 +36,15 @@ char firstCharacter(const char* text, std::size_t size, const KeyValue& value) {
 
 void parseConfigText(const char* text, std::size_t size) {
     setDefaultGamefilePath();
-    backgroundIndex = 1;
-    enableAllMaps = 0;
+    settings.backgroundIndex = 1;
+    settings.enableAllMaps = 0;
 
     KeyValue value;
     if (findKeyValue(text, size, "\nenable_all_maps=", value)) {
-        enableAllMaps = static_cast<std::uint8_t>(firstCharacter(text, size, value) - '0');
+        settings.enableAllMaps = static_cast<std::uint8_t>(firstCharacter(text, size, value) - '0');
     }
     if (findKeyValue(text, size, "\nbackground_tv=", value)) {
-        if (firstCharacter(text, size, value) == '1') backgroundIndex = 0;
+        if (firstCharacter(text, size, value) == '1') settings.backgroundIndex = 0;
     }
     if (findKeyValue(text, size, "\ngamefile_path=", value)) {
         setGamefilePath(value);
@@ -57,7 +54,7 @@ void parseConfigText(const char* text, std::size_t size) {
 void readConfigfileAt(const char* path) {
     FileBytes file;
     if (!readWholeFile(path, file)) {
-        if (GamefilePath[0] == 0) setDefaultGamefilePath();
+        if (settings.GamefilePath[0] == 0) setDefaultGamefilePath();
         return;
     }
     parseConfigText(reinterpret_cast<const char*>(file.bytes), file.size);

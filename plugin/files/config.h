@@ -2,24 +2,16 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 
-// Directory of the pack files and the progress file, ending in "/" once readConfigfile
-// has run.
-extern char GamefilePath[50];
-// Other than 0: every map of a pack is playable at once.
-extern std::uint8_t enableAllMaps;
-
-// Where the receiver keeps the configuration file.
+// Where the receiver keeps the configuration file. Its path and its keys are the
+// receivers' files' own, so they stay as they are.
 inline constexpr char kConfigFile[] = "/lib/quorin/plugins/tarvo.cfg";
-// The pack directory when the configuration names none, or none that fits GamefilePath.
-inline constexpr char kDefaultGamefilePath[] = "/lib/quorin/plugins/";
 
 // Reads kConfigFile as readConfigfileAt does.
 void readConfigfile();
 
-// Reads the configuration file at path and sets GamefilePath, backgroundIndex and
-// enableAllMaps from it (parseConfigText). A file that cannot be opened or is too large
+// Reads the configuration file at path and sets the settings GamefilePath, backgroundIndex
+// and enableAllMaps from it (parseConfigText). A file that cannot be opened or is too large
 // leaves backgroundIndex and enableAllMaps as they are, and GamefilePath too unless it
 // is still empty, when it becomes kDefaultGamefilePath.
 void readConfigfileAt(const char* path);

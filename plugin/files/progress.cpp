@@ -8,23 +8,24 @@
 #include <unistd.h>
 
 #include "board/mapstate.h"
-#include "files/config.h"
+#include "board/readfile.h"
 #include "files/keyvalue.h"
-#include "files/readfile.h"
-#include "frame/host.h"
+#include "host/host.h"
+#include "host/settings.h"
 
 std::uint8_t highestMap = 1;
 
 namespace {
 
-constexpr char kBuiltinName[] = "internal";
+// Room for the progress file's path: the pack directory and the file name.
+using StatfilePath = char[64];
+static_assert(sizeof settings.GamefilePath + sizeof kStatfileName - 1 <= sizeof(StatfilePath));
 
-static_assert(sizeof GamefilePath + sizeof kStatfileName - 1 <= 64);
-
-// An empty value or any leading part of "internal" names the built-in pack.
+// An empty value or any leading part of the built-in pack's name (with its NUL) names the
+// built-in pack.
 bool namesBuiltinPack(const KeyValue& value) {
-    return value.length < sizeof kBuiltinName &&
-           std::memcmp(value.text, kBuiltinName, value.length) == 0;
+    return value.length < sizeof kBuiltinPackPath &&
+           std::memcmp(value.text, kBuiltinPackPath, value.length) == 0;
 }
 
 // Writes all of text; false when the file refuses some of it.
@@ -39,13 +40,14 @@ bool writeAll(int fd, const char* text, std::size_t length) {
     return true;
 }
 
-} // namespace
-
-void statfilePath(char (&path)[64]) {
+// The progress file's path: GamefilePath followed by kStatfileName.
+void statfilePath(StatfilePath& path) {
     std::snprintf(path, sizeof path, "%.*s%s",
-                  static_cast<int>(strnlen(GamefilePath, sizeof GamefilePath)), GamefilePath,
-                  kStatfileName);
+                  static_cast<int>(strnlen(settings.GamefilePath, sizeof settings.GamefilePath)),
+                  settings.GamefilePath, kStatfileName);
 }
+
+} // namespace
 
 SavedProgress parseStatText(const char* text, std::size_t size) {
     SavedProgress saved{};
@@ -74,14 +76,18 @@ void applyProgress(const SavedProgress& saved) {
     }
     getGamefile_Info();
     if (number == 0 || number > map.mapCount) number = 1;
+    startPackAt(number);
+}
+
+void startPackAt(std::uint8_t number) {
     map.mapNumber = number;
-    highestMap = enableAllMaps != 0 ? map.mapCount : number;
+    highestMap = settings.enableAllMaps != 0 ? map.mapCount : number;
 }
 
 void readStatfile() {
     SavedProgress saved{};
     saved.mapNumber = 1;
-    char path[64];
+    StatfilePath path;
     statfilePath(path);
     int fd = open(path, O_RDONLY);
     if (fd >= 0) {
@@ -96,7 +102,7 @@ void readStatfile() {
 }
 
 int writeStatfile() {
-    char path[64];
+    StatfilePath path;
     statfilePath(path);
     // Opened without truncating: the old text is replaced only once the new one is
     // written, so a file that cannot take it keeps what it had as far as possible.

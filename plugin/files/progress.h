@@ -10,7 +10,8 @@
 // Highest map number (from 1) that the level selection lets the player choose.
 extern std::uint8_t highestMap;
 
-// The progress file's name inside the pack directory GamefilePath.
+// The progress file's name inside the pack directory GamefilePath. Its name, its lines and
+// the word "internal" for the built-in pack are the receivers' files' own.
 inline constexpr char kStatfileName[] = "tarvo.stat";
 // Permission bits of a newly created progress file (before the umask): rw-r--r--.
 inline constexpr mode_t kStatfileMode = 0644;
@@ -31,15 +32,16 @@ void readStatfile();
 // file cannot be opened or written. The game does not use the result.
 int writeStatfile();
 
-// The progress file's path: GamefilePath followed by kStatfileName.
-void statfilePath(char (&path)[64]);
-
 // Reads a progress text of size bytes; see applyProgress for what is made of it.
 // - "gamefile": the rest of its line. Empty, or a leading part of the word "internal",
 //   is the built-in pack; anything else is a pack file path. A path longer than
 //   packPath holds gives the built-in pack from map 1.
 // - "last_map": a number of at most 4 characters, low 8 bits; otherwise 1.
 SavedProgress parseStatText(const char* text, std::size_t size);
+
+// The current pack is played from map number on: mapNumber becomes number, and so does
+// highestMap, or mapCount when all maps are enabled.
+void startPackAt(std::uint8_t number);
 
 // Makes the saved pack current and scans it; a pack file that cannot be read gives the
 // built-in pack from map 1. A map number outside 1 to mapCount becomes 1. Sets

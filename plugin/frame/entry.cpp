@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/host.h"
 #include "frame/mainloop.h"
-#include "frame/settings.h"
+#include "host/host.h"
+#include "host/settings.h"
 
 namespace {
 
@@ -30,11 +30,7 @@ constexpr Parameter kParameters[] = {
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) int plugin_exec(StartParameter* list) {
-    off_x = 40;
-    end_x = 680;
-    off_y = 20;
-    end_y = 556;
-    rcblk_rep = 50;
+    applyStartDefaults();
     int framebufferFd = -1;
     int remoteFd = -1;
 
@@ -46,23 +42,23 @@ extern "C" __attribute__((visibility("default"))) int plugin_exec(StartParameter
             switch (p.setting) {
             case Setting::FramebufferFd: framebufferFd = value; break;
             case Setting::RemoteFd: remoteFd = value; break;
-            case Setting::OffX: off_x = std::uint16_t(value); break;
-            case Setting::OffY: off_y = std::uint16_t(value); break;
-            case Setting::EndX: end_x = std::uint16_t(value); break;
-            case Setting::EndY: end_y = std::uint16_t(value); break;
+            case Setting::OffX: settings.off_x = std::uint16_t(value); break;
+            case Setting::OffY: settings.off_y = std::uint16_t(value); break;
+            case Setting::EndX: settings.end_x = std::uint16_t(value); break;
+            case Setting::EndY: settings.end_y = std::uint16_t(value); break;
             // The key settings come in milliseconds and are kept in polls of 10 ms.
-            case Setting::RepeatFirst: rcblk_anf = std::uint16_t(value / 10); break;
-            case Setting::RepeatNext: rcblk_rep = std::uint16_t(value / 10); break;
+            case Setting::RepeatFirst: settings.rcblk_anf = std::uint16_t(value / 10); break;
+            case Setting::RepeatNext: settings.rcblk_rep = std::uint16_t(value / 10); break;
             }
             break;
         }
     }
 
-    std::printf("fb_x1=%d\n", off_x);
-    std::printf("fb_y1=%d\n", off_y);
-    std::printf("fb_x2=%d\n", end_x);
-    std::printf("fb_y2=%d\n", end_y);
-    std::printf("rc_blocker_anf=%d\n", rcblk_anf);
-    std::printf("rc_blocker_rep=%d\n", rcblk_rep);
+    std::printf("fb_x1=%d\n", settings.off_x);
+    std::printf("fb_y1=%d\n", settings.off_y);
+    std::printf("fb_x2=%d\n", settings.end_x);
+    std::printf("fb_y2=%d\n", settings.end_y);
+    std::printf("rc_blocker_anf=%d\n", settings.rcblk_anf);
+    std::printf("rc_blocker_rep=%d\n", settings.rcblk_rep);
     return tarvo_exec(framebufferFd, remoteFd);
 }

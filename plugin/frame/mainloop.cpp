@@ -4,19 +4,22 @@
 #include "board/mapstate.h"
 #include "files/config.h"
 #include "files/progress.h"
-#include "frame/host.h"
-#include "frame/keyfilter.h"
-#include "frame/settings.h"
+#include "host/host.h"
+#include "host/keyfilter.h"
+#include "host/settings.h"
+#include "rules/play.h"
 #include "rules/turn.h"
 #include "screen/board_view.h"
 #include "screen/menu.h"
 #include "screen/message.h"
 #include "screen/palette.h"
-#include "screen/select.h"
-
-std::uint16_t idleTicks = 0;
+#include "screen/levelselect.h"
+#include "screen/packselect.h"
 
 namespace {
+
+// doexit's value when the player leaves the game from the main menu.
+constexpr int kLeaveGame = 4;
 
 constexpr int kPollMicros = 10000;
 constexpr int kMessageMicros = 2000000;
@@ -33,12 +36,13 @@ void closeDevices() {
 // Polls until a turn ends the map: a delivered key, or rcblk_rep keyless polls in a
 // row (an idle tick), runs one turn and a redraw.
 void playUntilOutcome() {
+    std::uint16_t idleTicks = 0; // keyless polls in a row since the last turn
     while (doexit == kRunning) {
         sleep_usec(kPollMicros);
         RCGetFilteredActCode();
         if (rccode == KeyNone) {
             ++idleTicks;
-            if (idleTicks < rcblk_rep) continue;
+            if (idleTicks < settings.rcblk_rep) continue;
         }
         idleTicks = 0;
         if (rccode == Key0) toggleBackground();
@@ -52,8 +56,7 @@ LevelEnd levelLoop(int number) {
     doexit = kRunning;
     map.mapNumber = std::uint8_t(number);
     for (;;) {
-        if (loadMap(map.mapNumber) != kLoadOk) return LevelEnd::MapDoesNotLoad;
-        idleTicks = 0;
+        if (startMap(map.mapNumber) != kLoadOk) return LevelEnd::MapDoesNotLoad;
         drawMap(1);
         playUntilOutcome();
 

@@ -1,11 +1,6 @@
 // The game from its first to its last frame: menu loop, level loop, leaving.
 #pragma once
 
-#include <cstdint>
-
-// Keyless polls in a row in the level loop; 0 after each map load and each turn.
-extern std::uint16_t idleTicks;
-
 // Opens the screen and the remote control, runs the menu and the maps until the player
 // leaves, and returns 0; -1 when a device cannot be opened or a map cannot be loaded.
 int tarvo_exec(int framebufferFd, int remoteFd);

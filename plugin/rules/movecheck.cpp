@@ -2,8 +2,7 @@
 
 #include <array>
 
-#include "board/mapstate.h"
-#include "rules/direction.h"
+#include "board/cells.h"
 
 namespace {
 
@@ -28,16 +27,16 @@ constexpr std::array<Entry, 32> kEntry = [] {
 static_assert(!kEntry[Wall].player && !kEntry[ClosedExit].player && !kEntry[LaserEmitter].box);
 static_assert(kEntry[Ledge].player && !kEntry[Ledge].box && kEntry[Target].box);
 
-bool playerOn(int cell) {
-    for (std::int16_t pos : map.playerPos) {
+bool playerOn(const MapState& board, int cell) {
+    for (std::int16_t pos : board.playerPos) {
         if (pos == cell) return true;
     }
     return false;
 }
 
-// The direction of a step on map's board; false for anything but the four steps.
-bool directionOfStep(int step, Dir& dir) {
-    int width = map.width;
+// The direction of a step on board; false for anything but the four steps.
+bool directionOfStep(const MapState& board, int step, Dir& dir) {
+    int width = board.width;
     if (step == width)
         dir = Dir::Down;
     else if (step == -width)
@@ -53,17 +52,18 @@ bool directionOfStep(int step, Dir& dir) {
 
 } // namespace
 
-int check_mazetile(int position, int step, int pushing) {
-    int cellCount = boardCells();
+int check_mazetile(const MapState& board, int position, int step, int pushing) {
+    int cellCount = boardCells(board);
     Dir dir{};
-    if (position < 0 || position >= cellCount || !directionOfStep(step, dir)) return kStepBlocked;
+    if (position < 0 || position >= cellCount || !directionOfStep(board, step, dir))
+        return kStepBlocked;
     bool box = pushing != 0;
     // Each stage moves onto a box or a conveyor; a walk that does not end within two
     // stages per cell runs round a ring of conveyors for ever, and such a step is refused.
     for (int stage = 0; stage < 2 * cellCount + 2; ++stage) {
-        int next = neighbour(position, dir);
-        if (next < 0 || playerOn(next)) return kStepBlocked;
-        std::uint8_t cell = map.cells[next];
+        int next = neighbour(board, position, dir);
+        if (next < 0 || playerOn(board, next)) return kStepBlocked;
+        std::uint8_t cell = board.cells[next];
         if (cell & kBox) {
             if (box) return kStepBlocked; // never two boxes in a row
             box = true;

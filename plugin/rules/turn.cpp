@@ -1,24 +1,21 @@
 #include "rules/turn.h"
 
-#include "board/loader.h"
-#include "board/mapstate.h"
-#include "frame/host.h"
-#include "frame/keyfilter.h"
-#include "rules/direction.h"
+#include "board/cells.h"
+#include "host/keys.h"
 #include "rules/laser.h"
 #include "rules/movecheck.h"
-#include "rules/update.h"
+#include "rules/start.h"
 
 namespace {
 
 // activePlayer once the last player has left the board.
 constexpr std::uint8_t kNoPlayer = kMaxPlayers;
 
-// The cell of player, or -1 when that player is not on the board.
-int playerCell(int player) {
+// The cell of player on board, or -1 when that player is not on the board.
+int playerCell(const MapState& board, int player) {
     if (player < 0 || player >= kMaxPlayers) return -1;
-    int cell = map.playerPos[player];
-    return cell >= 0 && cell < boardCells() ? cell : -1;
+    int cell = board.playerPos[player];
+    return cell >= 0 && cell < boardCells(board) ? cell : -1;
 }
 
 // Collecting an item lowers its counter, never below 0: an item that the loader did not
@@ -27,33 +24,33 @@ void countDown(std::uint8_t& counter) {
     if (counter > 0) --counter;
 }
 
-void moveBox(int from, int to) {
-    map.cells[from] &= ~kBox;
-    map.cells[to] |= kBox;
+void moveBox(MapState& board, int from, int to) {
+    board.cells[from] &= ~kBox;
+    board.cells[to] |= kBox;
 }
 
 // The active player has walked out through an exit; the lowest-numbered player left on
 // the board takes over, and when none is left the map ends.
-void leaveThroughExit() {
-    map.playerPos[map.activePlayer] = -1;
+Outcome leaveThroughExit(MapState& board) {
+    board.playerPos[board.activePlayer] = -1;
     for (int player = 0; player < kMaxPlayers; ++player) {
-        if (playerCell(player) >= 0) {
-            map.activePlayer = std::uint8_t(player);
-            return;
+        if (playerCell(board, player) >= 0) {
+            board.activePlayer = std::uint8_t(player);
+            return kRunning;
         }
     }
-    map.activePlayer = kNoPlayer;
-    doexit = map.diamondsLeft == 0 ? kMapSolved : kMapLost;
+    board.activePlayer = kNoPlayer;
+    return board.diamondsLeft == 0 ? kMapSolved : kMapLost;
 }
 
 // True when the plain conveyors from cell on lead round in a ring: a ride that never
 // ends (conveyors reversed under a rider can close one).
-bool rideNeverEnds(int cell) {
-    int cellCount = boardCells();
+bool rideNeverEnds(const MapState& board, int cell) {
+    int cellCount = boardCells(board);
     for (int stage = 0; stage <= cellCount; ++stage) {
         Dir dir{};
-        if (!conveyorDirection(map.cells[cell], dir)) return false; // flags end the ride too
-        cell = neighbour(cell, dir);
+        if (!conveyorDirection(board.cells[cell], dir)) return false; // flags end the ride too
+        cell = neighbour(board, cell, dir);
         if (cell < 0) return false;
     }
     return true;
@@ -62,104 +59,107 @@ bool rideNeverEnds(int cell) {
 // The conveyor under the active player at cell carries it one cell by dir, pushing a box
 // there one cell further, without a move check. A carry that would take the player or
 // the box off the board, or that runs round a ring for ever, is not made (false).
-bool carry(int cell, Dir dir) {
-    int to = neighbour(cell, dir);
-    if (to < 0 || rideNeverEnds(cell)) return false;
-    if (map.cells[to] & kBox) {
-        int beyond = neighbour(to, dir);
+bool carry(MapState& board, int cell, Dir dir) {
+    int to = neighbour(board, cell, dir);
+    if (to < 0 || rideNeverEnds(board, cell)) return false;
+    if (board.cells[to] & kBox) {
+        int beyond = neighbour(board, to, dir);
         if (beyond < 0) return false;
-        moveBox(to, beyond);
+        moveBox(board, to, beyond);
     }
-    map.playerPos[map.activePlayer] = std::int16_t(to);
+    board.playerPos[board.activePlayer] = std::int16_t(to);
     return true;
 }
 
+// What the tile under the active player did to the turn.
+struct TileEffect {
+    bool endsTurn;
+    Outcome outcome;
+};
+
 // The effect of the tile under the active player at cell, whose whole byte is b; only
-// bytes 0 to 14 (no flag) have one. True when the turn ends with it.
-bool tileEffect(int cell, std::uint8_t b) {
+// bytes 0 to 14 (no flag) have one.
+TileEffect tileEffect(MapState& board, int cell, std::uint8_t b) {
     Dir dir{};
-    switch (b) {
-    case Hole: doexit = kMapLost; return true;
-    case OpenExit: leaveThroughExit(); return true;
-    case Diamond:
-        map.cells[cell] = Floor;
-        countDown(map.diamondsLeft);
-        return false;
-    case RedKey:
-    case GreenKey:
-    case YellowKey:
-    case BlueKey:
-        map.cells[cell] = Floor;
-        countDown(map.keysLeft[b - RedKey]);
-        return false;
-    default: return conveyorDirection(b, dir) && carry(cell, dir);
+    if (b == Hole) return {true, kMapLost};
+    if (b == OpenExit) return {true, leaveThroughExit(board)};
+    if (b == Diamond) {
+        board.cells[cell] = Floor;
+        countDown(board.diamondsLeft);
+    } else if (isKey(b)) {
+        board.cells[cell] = Floor;
+        countDown(board.keysLeft[keyColour(b)]);
+    } else if (conveyorDirection(b, dir)) {
+        return {carry(board, cell, dir), kRunning};
     }
+    return {false, kRunning};
 }
 
 // A step by the active player from cell (whole byte b) by step, if the move check allows
 // it: the undo copy, the crumbling floor left behind, the player one cell on, a box in
 // front one cell further and the beams recast after a push.
-void takeStep(int cell, std::uint8_t b, int step) {
-    if (check_mazetile(cell, step, 0) == kStepBlocked) return;
-    shadow = map;
-    ++map.moveCount;
-    if (b == CrackedFloor) map.cells[cell] = Hole;
-    if (b == CrumblingFloor) map.cells[cell] = CrackedFloor;
+void takeStep(MapState& board, MapState& undo, int cell, std::uint8_t b, int step) {
+    if (check_mazetile(board, cell, step, 0) == kStepBlocked) return;
+    undo = board;
+    ++board.moveCount;
+    if (b == CrackedFloor) board.cells[cell] = Hole;
+    if (b == CrumblingFloor) board.cells[cell] = CrackedFloor;
     // The move check answers free only when the next cell, and the one beyond a box
     // there, lie on the board.
     int to = cell + step;
-    map.playerPos[map.activePlayer] = std::int16_t(to);
-    if (map.cells[to] & kBox) {
-        moveBox(to, to + step);
-        Laserbeam(kBeamsRecompute);
+    board.playerPos[board.activePlayer] = std::int16_t(to);
+    if (board.cells[to] & kBox) {
+        moveBox(board, to, to + step);
+        Laserbeam(board, kBeamsRecompute);
     }
 }
 
 // A colour key makes its player the active one, if that player is on the board.
-void choosePlayer(int player) {
-    if (player < map.playerCount && playerCell(player) >= 0) {
-        map.activePlayer = std::uint8_t(player);
+void choosePlayer(MapState& board, int player) {
+    if (player < board.playerCount && playerCell(board, player) >= 0) {
+        board.activePlayer = std::uint8_t(player);
+    }
+}
+
+// The cell a step key leads to from a board's width: +1, -1, -width or +width.
+int stepOf(std::uint16_t key, int width) {
+    switch (key) {
+    case KeyRight: return 1;
+    case KeyLeft: return -1;
+    case KeyUp: return -width;
+    default: return width; // KeyDown
     }
 }
 
 } // namespace
 
-void Play() {
-    processTiles();
-    int cell = playerCell(map.activePlayer);
+Outcome playTurn(MapState& board, MapState& undo, RuleState& rules, std::uint16_t key) {
+    processTiles(board, rules);
+    int cell = playerCell(board, board.activePlayer);
     std::uint8_t b = 0;
     if (cell >= 0) {
-        b = map.cells[cell];
-        if (tileEffect(cell, b)) return;
-        if (b & kBeams) {
-            doexit = kMapLost;
-            return;
-        }
+        b = board.cells[cell];
+        TileEffect effect = tileEffect(board, cell, b);
+        if (effect.endsTurn) return effect.outcome;
+        if (b & kBeams) return kMapLost;
     }
-    int width = map.width;
-    switch (rccode) {
+    switch (key) {
     case KeyRight:
     case KeyLeft:
     case KeyUp:
-    case KeyDown: {
-        if (cell < 0) return; // no one on the board to step
-        int step = rccode == KeyRight  ? 1
-                   : rccode == KeyLeft ? -1
-                   : rccode == KeyUp   ? -width
-                                       : width;
-        takeStep(cell, b, step);
-        return;
-    }
-    case KeyOk: loadMap(map.mapNumber); return;
-    case KeyRed: choosePlayer(Red); return;
-    case KeyGreen: choosePlayer(Green); return;
-    case KeyYellow: choosePlayer(Yellow); return;
-    case KeyBlue: choosePlayer(Blue); return;
+    case KeyDown:
+        if (cell >= 0) takeStep(board, undo, cell, b, stepOf(key, board.width));
+        return kRunning; // with no one on the board nothing steps
+    case KeyOk: startMap(board, undo, rules, board.mapNumber); return kRunning;
+    case KeyRed: choosePlayer(board, Red); return kRunning;
+    case KeyGreen: choosePlayer(board, Green); return kRunning;
+    case KeyYellow: choosePlayer(board, Yellow); return kRunning;
+    case KeyBlue: choosePlayer(board, Blue); return kRunning;
     case KeyHelp:
-        map = shadow;
-        ++map.undoCount;
-        return;
-    case KeyHome: doexit = kMapLost; return;
-    default: return;
+        board = undo;
+        ++board.undoCount;
+        return kRunning;
+    case KeyHome: return kMapLost;
+    default: return kRunning;
     }
 }

@@ -1,6 +1,21 @@
 // One turn of the running map: the board's own clockwork, the tile under the active
-// player, then the key in rccode. The outcome goes to doexit (1 solved, 2 lost).
+// player, then the key.
 #pragma once
 
-// Plays one turn with the key in rccode (238: an idle tick).
-void Play();
+#include <cstdint>
+
+#include "board/mapstate.h"
+#include "rules/update.h"
+
+// How a turn leaves the map; the values are those of the host's outcome flag doexit.
+enum Outcome : int {
+    kRunning = 0,   // the map goes on
+    kMapSolved = 1, // the last player left through an exit with no diamond left
+    kMapLost = 2,   // lost (a hole, a beam, diamonds left behind) or abandoned with HOME
+};
+
+// Plays one turn on explicit state: board is the live board, undo its one-step undo copy,
+// rules the update pass's memory, key the remote's code for the turn (238: an idle tick;
+// the codes of host/keys.h). Returns the outcome; a map that goes on returns kRunning.
+// OK restarts the map from the current pack. Nothing else is read or written.
+Outcome playTurn(MapState& board, MapState& undo, RuleState& rules, std::uint16_t key);

@@ -3,11 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "board/mapstate.h"
-#include "frame/host.h"
-#include "frame/settings.h"
+#include "board/cells.h"
+#include "host/host.h"
+#include "host/settings.h"
 #include "screen/images.h"
 #include "screen/palette.h"
+#include "screen/text.h"
 
 namespace {
 
@@ -27,10 +28,6 @@ int rememberedBackground = -1;
 
 // The one cell buffer.
 Image cellBuffer;
-
-const char* orEmpty(const char* text) {
-    return text != nullptr ? text : "";
-}
 
 // The header: "<pack>  by <author>  -  <NN>.  <map>". When the three texts do not fit
 // the line, each gets an equal share of the room (a short one leaves its rest to the
@@ -83,36 +80,34 @@ void formatStatus(Line& line) {
 // background, the tile, then a box, the beams and the first player standing there.
 void composeCell(std::uint8_t cell, int index) {
     std::uint8_t* buffer = cellBuffer.data();
-    std::memset(buffer, backgroundIndex, kImageSize);
+    std::memset(buffer, settings.backgroundIndex, kImageSize);
     int code = cell & kTileMask;
     bool box = (cell & kBox) != 0;
-    if (code >= RedKey && code <= BlueKey) {
-        MergeImage(buffer, tile[RedKey]->data(), kImageSize, kDarkShade[code - RedKey]);
+    if (isKey(code)) {
+        MergeImage(buffer, tile[RedKey]->data(), kImageSize, kDarkShade[keyColour(code)]);
     } else if (code == Target) {
-        std::memcpy(buffer, box ? tile31.data() : tile[Target]->data(), kImageSize);
-    } else if (code >= DoorRedA && code <= DoorBlueB) {
-        int door = code - DoorRedA;
-        const Image* image = door % 2 == 0 ? tile[DoorRedA] : tile[DoorRedB];
-        MergeImage(buffer, image->data(), kImageSize, kMiddleShade[door / 2]);
+        std::memcpy(buffer, box ? boxOnTargetImage.data() : tile[Target]->data(), kImageSize);
+    } else if (isDoor(code)) {
+        const Image* image = hasHorizontalBars(code) ? tile[DoorRedA] : tile[DoorRedB];
+        MergeImage(buffer, image->data(), kImageSize, kMiddleShade[doorColour(code)]);
     } else if (code < kTileCount && tile[code] != nullptr) {
         MergeImage(buffer, tile[code]->data(), kImageSize, kNoRecolour);
     } // the hole, and codes 30 and 31 that are no tiles, show the background
-    if (box && code != Target) MergeImage(buffer, tile20.data(), kImageSize, kNoRecolour);
-    if (cell & kBeamH) MergeImage(buffer, tile80a.data(), kImageSize, kNoRecolour);
-    if (cell & kBeamV) MergeImage(buffer, tile80b.data(), kImageSize, kNoRecolour);
+    if (box && code != Target) MergeImage(buffer, boxImage.data(), kImageSize, kNoRecolour);
+    if (cell & kBeamH) MergeImage(buffer, beamAcrossImage.data(), kImageSize, kNoRecolour);
+    if (cell & kBeamV) MergeImage(buffer, beamDownImage.data(), kImageSize, kNoRecolour);
     int players = map.playerCount < kMaxPlayers ? map.playerCount : kMaxPlayers;
     for (int k = 0; k < players; ++k) {
         if (map.playerPos[k] != index) continue;
         int colour = k == map.activePlayer ? kBrightShade[k] : kDarkShade[k];
-        MergeImage(buffer, tile40.data(), kImageSize, colour);
+        MergeImage(buffer, playerImage.data(), kImageSize, colour);
         break;
     }
 }
 
 void drawBoard() {
     BoardRect board = boardRect();
-    int cells = map.width * map.height;
-    if (cells > kMaxCells) cells = kMaxCells;
+    int cells = boardCells(map);
     for (int index = 0; index < cells; ++index) {
         int x = board.x + kImageSide * (index % map.width);
         int y = board.y + kImageSide * (index / map.width);
@@ -132,21 +127,25 @@ BoardRect boardRect() {
 }
 
 void drawMap(int full) {
-    if (backgroundIndex != rememberedBackground) {
-        rememberedBackground = backgroundIndex;
+    if (settings.backgroundIndex != rememberedBackground) {
+        rememberedBackground = settings.backgroundIndex;
         full = 1;
     }
     Line line;
     if (full) {
-        FBFillRect(0, 0, kScreenWidth, kScreenHeight, backgroundIndex);
-        FBFillRect(off_x, off_y, end_x - off_x, kHeaderHeight, ColourDarkBlue);
+        FBFillRect(0, 0, kScreenWidth, kScreenHeight, settings.backgroundIndex);
+        FBFillRect(settings.off_x, settings.off_y, settings.end_x - settings.off_x, kHeaderHeight,
+                   ColourDarkBlue);
         formatHeader(line);
-        FBDrawString(off_x + 20, off_y, kHeaderTextSize, line, ColourWhite, ColourTv);
-        FBFillRect(off_x, end_y - kFooterHeight, end_x - off_x, kFooterHeight, ColourBrightBlue);
+        FBDrawString(settings.off_x + 20, settings.off_y, kHeaderTextSize, line, ColourWhite,
+                     ColourTv);
+        FBFillRect(settings.off_x, settings.end_y - kFooterHeight, settings.end_x - settings.off_x,
+                   kFooterHeight, ColourBrightBlue);
     }
     drawBoard();
     formatStatus(line);
-    FBDrawString(off_x + 50, end_y - 40, kStatusTextSize, line, ColourWhite, ColourBrightBlue);
+    FBDrawString(settings.off_x + 50, settings.end_y - 40, kStatusTextSize, line, ColourWhite,
+                 ColourBrightBlue);
 }
 
 void resetBoardView() {

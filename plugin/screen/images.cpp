@@ -1,6 +1,5 @@
 #include "screen/images.h"
 
-#include "frame/settings.h"
 #include "screen/palette.h"
 
 // The pictures are written as 24 rows of 24 characters, one character per palette index:
@@ -668,7 +667,7 @@ constinit const std::array<const Image*, kTileCount> tile = tileTable();
 
 // clang-format off
 // A box: a blue crate with a yellow cross.
-constexpr Image tile20 = image({
+constexpr Image boxImage = image({
     "lllllllllllllllllllllll-",
     "llllllllllllllllllllll-d",
     "llyybbbbbbbbbbbbbbbbyydd",
@@ -696,7 +695,7 @@ constexpr Image tile20 = image({
 });
 
 // A box on a target: the crate with a dark green face.
-constexpr Image tile31 = image({
+constexpr Image boxOnTargetImage = image({
     "lllllllllllllllllllllll-",
     "llllllllllllllllllllll-d",
     "llyyffffffffffffffffyydd",
@@ -724,7 +723,7 @@ constexpr Image tile31 = image({
 });
 
 // A player: a disc of the recolourable value, drawn in the player's shade.
-constexpr Image tile40 = image({
+constexpr Image playerImage = image({
     "........................",
     "........................",
     "........................",
@@ -752,7 +751,7 @@ constexpr Image tile40 = image({
 });
 
 // A horizontal laser beam.
-constexpr Image tile80a = image({
+constexpr Image beamAcrossImage = image({
     "........................",
     "........................",
     "........................",
@@ -780,7 +779,7 @@ constexpr Image tile80a = image({
 });
 
 // A vertical laser beam.
-constexpr Image tile80b = image({
+constexpr Image beamDownImage = image({
     "...........RR...........",
     "..........RRRR..........",
     "...........RR...........",
@@ -809,19 +808,4 @@ constexpr Image tile80b = image({
 
 // clang-format on
 
-static_assert(countOf(tile40, kRecolourable) == 208 && countOf(tile40, kSeeThrough) == 368);
-
-void MergeImage(std::uint8_t* destination, const std::uint8_t* source, unsigned length,
-                int colour) {
-    for (unsigned i = 0; i < length; ++i) {
-        std::uint8_t s = source[i];
-        if (s == kSeeThrough) {
-            if (destination[i] <= ColourBlack) destination[i] = backgroundIndex;
-        } else if (s == kRecolourable) {
-            destination[i] =
-                colour == kNoRecolour ? kRecolourable : static_cast<std::uint8_t>(colour);
-        } else {
-            destination[i] = s;
-        }
-    }
-}
+static_assert(countOf(playerImage, kRecolourable) == 208 && countOf(playerImage, kSeeThrough) == 368);

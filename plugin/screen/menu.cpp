@@ -2,10 +2,10 @@
 
 #include <span>
 
-#include "frame/host.h"
-#include "frame/settings.h"
-#include "screen/message.h"
+#include "host/host.h"
+#include "host/settings.h"
 #include "screen/palette.h"
+#include "screen/text.h"
 
 namespace {
 
@@ -71,46 +71,54 @@ constexpr AttractScreen kScreens[] = {
 };
 constexpr int kScreenCount = int(std::size(kScreens));
 
-// Calls left until the next attract screen, the one showing, and the background seen by
-// the previous call (-1 until the first call: a value backgroundIndex never takes).
-int countdown = 0;
-int screenIndex = 0;
-int rememberedBackground = -1;
+// The menu's memory between calls.
+struct MenuState {
+    int countdown;            // calls left until the next attract screen
+    int screenIndex;          // the attract screen showing
+    int rememberedBackground; // the background the previous call saw; -1 before the first
+};
+constexpr MenuState kFreshMenu = {0, 0, -1};
+MenuState menu = kFreshMenu;
 
 void drawBar() {
-    FBFillRect(0, 0, kScreenWidth, kScreenHeight, backgroundIndex);
-    FBFillRect(off_x, kBarTop, end_x - off_x, kBarHeight, ColourDarkBlue);
-    int field = (end_x - off_x) / 3;
-    FBDrawVLine(off_x + field, kDividerTop, kDividerLength, backgroundIndex);
-    FBDrawVLine(off_x + 2 * field, kDividerTop, kDividerLength, backgroundIndex);
+    FBFillRect(0, 0, kScreenWidth, kScreenHeight, settings.backgroundIndex);
+    FBFillRect(settings.off_x, kBarTop, settings.end_x - settings.off_x, kBarHeight,
+               ColourDarkBlue);
+    int field = (settings.end_x - settings.off_x) / 3;
+    FBDrawVLine(settings.off_x + field, kDividerTop, kDividerLength, settings.backgroundIndex);
+    FBDrawVLine(settings.off_x + 2 * field, kDividerTop, kDividerLength, settings.backgroundIndex);
     for (int k = 0; k < 3; ++k) {
         int w = textWidth(kLabels[k], kLabelSize, kLabelMeasureY);
-        FBDrawString(off_x + k * field + field / 2 - w / 2, kLabelTop, kLabelSize, kLabels[k],
-                     ColourWhite, 0);
+        FBDrawString(settings.off_x + k * field + field / 2 - w / 2, kLabelTop, kLabelSize,
+                     kLabels[k], ColourWhite, 0);
     }
 }
 
 void drawAttractScreen() {
-    const AttractScreen& screen = kScreens[screenIndex];
-    FBFillRect(0, 0, kScreenWidth, kAttractHeight, backgroundIndex);
+    const AttractScreen& screen = kScreens[menu.screenIndex];
+    FBFillRect(0, 0, kScreenWidth, kAttractHeight, settings.backgroundIndex);
     for (const Text& t : screen.texts) FBDrawString(t.x, t.y, t.size, t.text, t.colour, 0);
-    countdown = screen.calls;
+    menu.countdown = screen.calls;
 }
 
 } // namespace
 
 void mainMenu(int redraw) {
-    if (--countdown == 0) screenIndex = (screenIndex + 1) % kScreenCount;
-    if (redraw != 0) screenIndex = 0;
+    if (--menu.countdown == 0) menu.screenIndex = (menu.screenIndex + 1) % kScreenCount;
+    if (redraw != 0) menu.screenIndex = 0;
     bool full = redraw != 0;
-    if (backgroundIndex != rememberedBackground) {
+    if (settings.backgroundIndex != menu.rememberedBackground) {
         full = true;
-        rememberedBackground = backgroundIndex;
+        menu.rememberedBackground = settings.backgroundIndex;
     }
     if (full) {
         drawBar();
         drawAttractScreen();
-    } else if (countdown == 0) {
+    } else if (menu.countdown == 0) {
         drawAttractScreen();
     }
+}
+
+void resetMainMenu() {
+    menu = kFreshMenu;
 }

@@ -9,3 +9,6 @@
 // drawn again and the current screen's time restarts). A call that changes nothing on
 // the screen draws nothing.
 void mainMenu(int redraw);
+
+// Forgets what the menu remembers, as after loading: the next call draws in full.
+void resetMainMenu();

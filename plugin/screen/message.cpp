@@ -2,22 +2,19 @@
 
 #include <algorithm>
 
-#include "frame/host.h"
-#include "frame/keyfilter.h"
-#include "frame/settings.h"
+#include "host/host.h"
+#include "host/keyfilter.h"
+#include "host/settings.h"
+#include "screen/text.h"
 
 namespace {
 
 // Centre of the safe area, each half truncated toward zero.
 int centreX() {
-    return off_x + (end_x - off_x) / 2;
+    return settings.off_x + (settings.end_x - settings.off_x) / 2;
 }
 int centreY() {
-    return off_y + (end_y - off_y) / 2;
-}
-
-const char* orEmpty(const char* text) {
-    return text != nullptr ? text : "";
+    return settings.off_y + (settings.end_y - settings.off_y) / 2;
 }
 
 } // namespace
@@ -34,10 +31,6 @@ void FBFillRectTrans(int x, int y, int width, int height, int colour) {
         for (long long j = firstColumn + ((firstColumn ^ i) & 1); j < endColumn; j += 2)
             FBPaintPixel(int(x + j), int(y + i), colour);
     }
-}
-
-int textWidth(const char* text, int size, int y) {
-    return FBDrawString(0, y, size, orEmpty(text), 0, 0);
 }
 
 void FBCenterInfo(const char* text, int size, int textColour, int boxColour, int microseconds) {

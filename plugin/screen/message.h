@@ -23,10 +23,6 @@ void FBCenterInfo(const char* text, int size, int textColour, int boxColour, int
 int FBCenterDialog(const char* title, int titleSize, const char* prompt, int promptSize,
                    int textColour, int boxColour);
 
-// The width of text at size, measured by drawing it below the screen at y, where
-// nothing shows (576 + size unless the screen says otherwise).
-int textWidth(const char* text, int size, int y);
-
 // One step of a waiting screen: sleeps 10 ms, counts the tick off ticksLeft and polls
 // the remote control, until a key arrives; returns its code. Returns KeyHome, without a
 // poll, once ticksLeft reaches 0: a screen left alone answers as if HOME was pressed.

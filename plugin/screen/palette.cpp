@@ -1,6 +1,6 @@
 #include "screen/palette.h"
 
-#include "frame/host.h"
+#include "host/host.h"
 
 void loadPalette() {
     for (int index = 0; index < kPaletteSize; ++index) {

@@ -5,8 +5,9 @@
 #include <cstdlib>
 
 #include "board/loader.h"
+#include "rules/play.h"
 #include "board/pack.h"
-#include "frame/settings.h"
+#include "host/settings.h"
 #include "hostlib.h"
 #include "screen/board_view.h"
 #include "screen/palette.h"
@@ -20,12 +21,12 @@ int main(int argc, char** argv) {
     int redraws = argc > 2 ? std::atoi(argv[2]) : 1;
     selectBuiltinPack();
     getGamefile_Info();
-    if (loadMap(number) != kLoadOk) {
+    if (startMap(number) != kLoadOk) {
         std::fprintf(stderr, "bench_drawmap: the built-in pack has no map %d\n", number);
         return 1;
     }
     loadPalette();
-    backgroundIndex = ColourBlack;
+    settings.backgroundIndex = ColourBlack;
     drawMap(1);
     for (int i = 0; i < redraws; ++i) measuredRedraw();
     return 0;

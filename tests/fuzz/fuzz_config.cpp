@@ -6,14 +6,15 @@
 #include <cstring>
 
 #include "files/config.h"
-#include "frame/settings.h"
+#include "host/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     parseConfigText(reinterpret_cast<const char*>(bytes), size);
-    std::size_t length = strnlen(GamefilePath, sizeof GamefilePath);
-    if (length == 0 || length == sizeof GamefilePath || GamefilePath[length - 1] != '/') {
+    std::size_t length = strnlen(settings.GamefilePath, sizeof settings.GamefilePath);
+    if (length == 0 || length == sizeof settings.GamefilePath ||
+        settings.GamefilePath[length - 1] != '/') {
         std::abort();
     }
-    if (backgroundIndex > 1) std::abort();
+    if (settings.backgroundIndex > 1) std::abort();
     return 0;
 }

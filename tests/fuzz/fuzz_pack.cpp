@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "board/cells.h"
 #include "board/loader.h"
-#include "board/mapstate.h"
 #include "board/pack.h"
-#include "frame/host.h"
-#include "frame/keyfilter.h"
-#include "frame/keys.h"
+#include "frame/reset.h"
+#include "host/keys.h"
+#include "rules/start.h"
 #include "rules/turn.h"
 
 // Turns played on each map that loads, and on all maps of one input together.
@@ -29,48 +29,55 @@ static void checkSlots(const auto& slots, int cellCount) {
     }
 }
 
-static void checkRecord() {
-    int cellCount = map.width * map.height;
-    if (cellCount < 1 || cellCount > kMaxCells || map.playerCount < 1 ||
-        map.playerCount > kMaxPlayers) {
-        std::abort();
-    }
-    checkSlots(map.playerPos, cellCount);
-    checkSlots(map.laserSwitchPos, cellCount);
-    checkSlots(map.conveyorSwitchPos, cellCount);
-    checkSlots(map.targetPos, cellCount);
+// One map played on explicit state.
+struct Game {
+    MapState board{};
+    MapState undo{};
+    RuleState rules{};
+    Outcome outcome = kRunning;
+};
+
+static void checkRecord(const Game& game) {
+    const MapState& board = game.board;
+    int cellCount = boardCells(board);
+    if (cellCount < 1 || board.playerCount < 1 || board.playerCount > kMaxPlayers) std::abort();
+    checkSlots(board.playerPos, cellCount);
+    checkSlots(board.laserSwitchPos, cellCount);
+    checkSlots(board.conveyorSwitchPos, cellCount);
+    checkSlots(board.targetPos, cellCount);
     for (int j = 0; j < cellCount; ++j) {
-        if ((map.cells[j] & kTileMask) >= kTileCount) std::abort(); // no tile 30 or 31 arises
+        if ((board.cells[j] & kTileMask) >= kTileCount) std::abort(); // no tile 30 or 31 arises
     }
     // While the map runs, the active player is on the board.
-    if (doexit == 0 && (map.activePlayer >= kMaxPlayers || map.playerPos[map.activePlayer] == -1)) {
+    if (game.outcome == kRunning &&
+        (board.activePlayer >= kMaxPlayers || board.playerPos[board.activePlayer] == -1)) {
         std::abort();
     }
 }
 
 // Plays turns with keys read from the end of bytes backwards, until the map ends or the
 // input's turns are used up.
-static void playTurns(const std::uint8_t* bytes, std::size_t size, std::size_t& turnsLeft) {
-    doexit = 0;
+static void playTurns(Game& game, const std::uint8_t* bytes, std::size_t size,
+                      std::size_t& turnsLeft) {
     for (std::size_t i = 0; i < kTurnsPerMap && i < size && turnsLeft > 0; ++i, --turnsLeft) {
-        rccode = kTurnKeys[bytes[size - 1 - i] % std::size(kTurnKeys)];
-        Play();
-        checkRecord();
-        if (doexit != 0) return;
+        std::uint16_t key = kTurnKeys[bytes[size - 1 - i] % std::size(kTurnKeys)];
+        game.outcome = playTurn(game.board, game.undo, game.rules, key);
+        checkRecord(game);
+        if (game.outcome != kRunning) return;
     }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-    map = MapState{};
+    resetPlugin();
     data = bytes;
     dataSize = size;
     getGamefile_Info();
     std::size_t turnsLeft = kTurnsPerInput;
     for (int number = 0; number < 256; ++number) {
-        if (loadMap(number) != kLoadOk) continue;
-        doexit = 0;
-        checkRecord();
-        playTurns(bytes, size, turnsLeft);
+        Game game;
+        if (startMap(game.board, game.undo, game.rules, number) != kLoadOk) continue;
+        checkRecord(game);
+        playTurns(game, bytes, size, turnsLeft);
     }
     return 0;
 }

@@ -14,9 +14,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/host.h"
-#include "frame/keyfilter.h"
-#include "frame/settings.h"
+#include "host/host.h"
+#include "host/keyfilter.h"
+#include "host/settings.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ constexpr char kWrittenText[] = "written by the probe\n";
 constexpr char kRelative[] = "probe-relative.txt";
 constexpr char kText[] = "Tarvo probe \xC4\xD6\xDC";
 
-struct Settings {
+struct ProbeParameters {
     int framebufferFd = -1;
     int remoteFd = -1;
     long polls = -1;
@@ -89,9 +89,9 @@ void files() {
     }
 }
 
-void pollKeys(const Settings& settings) {
+void pollKeys(const ProbeParameters& probe) {
     long poll = 0;
-    while (settings.polls < 0 || poll < settings.polls) {
+    while (probe.polls < 0 || poll < probe.polls) {
         sleep_usec(10000);
         RCGetFilteredActCode();
         ++poll;
@@ -104,20 +104,20 @@ void pollKeys(const Settings& settings) {
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) int plugin_exec(StartParameter* list) {
-    Settings settings;
-    rcblk_rep = 50;
+    ProbeParameters probe;
+    settings.rcblk_rep = kDefaultRepeatPolls;
     for (const StartParameter* node = list; node != nullptr; node = node->next) {
         std::printf("probe: param %s=%s\n", node->name, node->value);
         int value = _atoi(node->value);
-        if (std::strcmp(node->name, "fd_framebuffer") == 0) settings.framebufferFd = value;
-        if (std::strcmp(node->name, "fd_rcinput") == 0) settings.remoteFd = value;
-        if (std::strcmp(node->name, "rcblk_rep") == 0) rcblk_rep = std::uint16_t(value / 10);
-        if (std::strcmp(node->name, "probe_polls") == 0) settings.polls = value;
-        if (std::strcmp(node->name, "probe_sleep") == 0) settings.sleepMs = value;
-        if (std::strcmp(node->name, "probe_result") == 0) settings.result = value;
+        if (std::strcmp(node->name, "fd_framebuffer") == 0) probe.framebufferFd = value;
+        if (std::strcmp(node->name, "fd_rcinput") == 0) probe.remoteFd = value;
+        if (std::strcmp(node->name, "rcblk_rep") == 0) settings.rcblk_rep = std::uint16_t(value / 10);
+        if (std::strcmp(node->name, "probe_polls") == 0) probe.polls = value;
+        if (std::strcmp(node->name, "probe_sleep") == 0) probe.sleepMs = value;
+        if (std::strcmp(node->name, "probe_result") == 0) probe.result = value;
     }
-    int screen = FBInitialize(720, 576, 8, settings.framebufferFd);
-    int remote = RcInitialize(settings.remoteFd);
+    int screen = FBInitialize(720, 576, 8, probe.framebufferFd);
+    int remote = RcInitialize(probe.remoteFd);
     std::printf("probe: FBInitialize=%d RcInitialize=%d\n", screen, remote);
     if (screen < 0 || remote < 0) return -1;
 
@@ -125,11 +125,11 @@ extern "C" __attribute__((visibility("default"))) int plugin_exec(StartParameter
     text();
     files();
     std::printf("probe: drawn\n");
-    if (settings.sleepMs > 0) sleep_usec(settings.sleepMs * 1000);
-    pollKeys(settings);
+    if (probe.sleepMs > 0) sleep_usec(probe.sleepMs * 1000);
+    pollKeys(probe);
 
     actcode = KeyNone;
     RcClose();
     FBClose();
-    return settings.result;
+    return probe.result;
 }

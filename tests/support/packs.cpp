@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "board/gridchars.h"
-#include "board/loader.h"
 #include "board/mapstate.h"
 #include "board/pack.h"
 
@@ -73,19 +72,18 @@ void usePackBytes(const Bytes& bytes) {
     getGamefile_Info();
 }
 
-void loadGrid(const Grid& rows) {
+void useGridPack(const Grid& rows) {
     static Bytes pack;
     pack = PackBuilder().name("Test").author("Tests").map(1, "Grid", rows).end().bytes;
     usePackBytes(pack);
-    ASSERT_EQ(loadMap(1), kLoadOk);
 }
 
-Grid boardRows() {
+Grid boardRows(const MapState& board) {
     Grid rows;
-    for (int y = 0; y < map.height; ++y) {
+    for (int y = 0; y < board.height; ++y) {
         std::string row;
-        for (int x = 0; x < map.width; ++x) {
-            char ch = charFromCell(map.cells[y * map.width + x]);
+        for (int x = 0; x < board.width; ++x) {
+            char ch = charFromCell(board.cells[y * board.width + x]);
             row += ch != 0 ? ch : '?';
         }
         rows.push_back(row);
@@ -93,20 +91,18 @@ Grid boardRows() {
     return rows;
 }
 
-Grid tileRows() {
-    MapState beamed = map;
-    for (std::uint8_t& cell : map.cells) cell &= ~kBeams;
-    Grid rows = boardRows();
-    map = beamed;
-    return rows;
+Grid tileRows(const MapState& board) {
+    MapState tiles = board;
+    for (std::uint8_t& cell : tiles.cells) cell &= ~kBeams;
+    return boardRows(tiles);
 }
 
-Grid beamRows() {
+Grid beamRows(const MapState& board) {
     Grid rows;
-    for (int y = 0; y < map.height; ++y) {
+    for (int y = 0; y < board.height; ++y) {
         std::string row;
-        for (int x = 0; x < map.width; ++x) {
-            std::uint8_t b = map.cells[y * map.width + x] & kBeams;
+        for (int x = 0; x < board.width; ++x) {
+            std::uint8_t b = board.cells[y * board.width + x] & kBeams;
             row += b == kBeams ? '+' : b == kBeamH ? 'h' : b == kBeamV ? 'v' : '-';
         }
         rows.push_back(row);

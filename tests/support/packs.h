@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "board/mapstate.h"
+
 using Bytes = std::vector<std::uint8_t>;
 using Grid = std::vector<std::string>;
 
@@ -32,13 +34,13 @@ Bytes gridPayload(const Grid& rows);
 // Makes bytes the current pack (kept alive by the caller) and scans it.
 void usePackBytes(const Bytes& bytes);
 
-// Makes a one-map pack of rows current and loads it; fails the test if it does not load.
-void loadGrid(const Grid& rows);
+// Makes a one-map pack of rows, map number 1, current; it lives until the next call.
+void useGridPack(const Grid& rows);
 
-// The board of map as rows in the grid characters ('?' for a byte without one).
-Grid boardRows();
+// A board as rows in the grid characters ('?' for a byte without one).
+Grid boardRows(const MapState& board);
 // The same with the beam flags left out: tiles and boxes only.
-Grid tileRows();
+Grid tileRows(const MapState& board);
 
-// The beam flags of map's board as rows: '-' none, 'h' horizontal, 'v' vertical, '+' both.
-Grid beamRows();
+// The beam flags of a board as rows: '-' none, 'h' horizontal, 'v' vertical, '+' both.
+Grid beamRows(const MapState& board);

@@ -2,26 +2,34 @@
 
 #include <memory>
 
-#include "frame/host.h"
-#include "frame/keyfilter.h"
-#include "frame/settings.h"
+#include "frame/reset.h"
+#include "host/host.h"
+#include "host/keys.h"
+#include "host/settings.h"
 #include "keyscript.h"
+#include "rules/play.h"
+#include "support/packs.h"
 
 void ScreenTest::SetUp() {
+    freshStart();
+}
+
+void ScreenTest::freshStart() {
     host::reset();
     host::useVirtualClock(true);
+    resetPlugin();
+    settings.backgroundIndex = 1; // black: the screens' pixels stand apart from the TV
     ASSERT_EQ(RcInitialize(0), 0);
-    lastCode = 0;
-    repeatCount = 0;
-    rccode = KeyNone;
-    rcblk_rep = 50;
-    off_x = 40, off_y = 20, end_x = 680, end_y = 556;
-    backgroundIndex = 1;
 }
 
 void ScreenTest::TearDown() {
-    off_x = 40, off_y = 20, end_x = 680, end_y = 556;
+    resetPlugin();
     host::reset();
+}
+
+void ScreenTest::loadGrid(const Grid& rows) {
+    useGridPack(rows);
+    ASSERT_EQ(startMap(1), 0);
 }
 
 void ScreenTest::keys(const std::string& script) {

@@ -1,5 +1,5 @@
 // A fixture for the game's screens: the host library's screen, a remote control that
-// plays a key script, the virtual clock, and the game's settings at their defaults.
+// plays a key script, the virtual clock, and the plug-in as freshly loaded.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,11 +8,20 @@
 #include <vector>
 
 #include "hostlib.h"
+#include "support/packs.h"
 
 class ScreenTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
+
+    // The host and the plug-in as at the start of a test: a black screen and background,
+    // the remote control open, the clock virtual, the plug-in as freshly loaded. SetUp
+    // starts with it, and tables of cases start each case with it.
+    static void freshStart();
+
+    // Makes a one-map pack of rows current and starts its map in map, as the game does.
+    static void loadGrid(const Grid& rows);
 
     // The remote control reports the keys of a key script ("wait:3 OK", "RIGHT*4" ...),
     // then no key at all.

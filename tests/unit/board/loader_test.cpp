@@ -2,48 +2,48 @@
 #include <gtest/gtest.h>
 
 #include "board/loader.h"
-#include "board/mapstate.h"
 #include "board/pack.h"
-#include "rules/update.h"
-#include "support/packs.h"
+#include "rules/start.h"
+#include "support/game.h"
 
 namespace {
 
-class LoaderTest : public ::testing::Test {
+// Maps started as the game starts them: loaded, then set up for play.
+class LoaderTest : public GameTest {
   protected:
     void SetUp() override {
-        map = MapState{};
         selectBuiltinPack();
         getGamefile_Info();
     }
+    int start(int number) { return startMap(board, undo, rules, number); }
 };
 
 TEST_F(LoaderTest, LoadsMapOneOfTheBuiltinPack) {
-    ASSERT_EQ(loadMap(1), kLoadOk);
-    EXPECT_EQ(map.width, 13);
-    EXPECT_EQ(map.height, 11);
-    EXPECT_EQ(map.playerCount, 1);
-    EXPECT_EQ(map.playerPos[0], 119);
-    EXPECT_EQ(map.playerPos[1], -1);
-    EXPECT_EQ(map.diamondsLeft, 4);
-    EXPECT_EQ(map.keysLeft, (std::array<std::uint8_t, 4>{0, 0, 0, 0}));
-    EXPECT_EQ(map.laserSwitchPos[0], -1);
-    EXPECT_EQ(map.conveyorSwitchPos[0], -1);
-    EXPECT_EQ(map.targetPos[0], -1);
-    EXPECT_EQ(map.activePlayer, 0);
-    EXPECT_EQ(map.cells[119], Floor); // the start marker became plain floor
-    EXPECT_STREQ(map.mapName, "The Begining");
-    EXPECT_EQ(0, std::memcmp(&map, &shadow, sizeof map));
+    ASSERT_EQ(start(1), kLoadOk);
+    EXPECT_EQ(board.width, 13);
+    EXPECT_EQ(board.height, 11);
+    EXPECT_EQ(board.playerCount, 1);
+    EXPECT_EQ(board.playerPos[0], 119);
+    EXPECT_EQ(board.playerPos[1], -1);
+    EXPECT_EQ(board.diamondsLeft, 4);
+    EXPECT_EQ(board.keysLeft, (std::array<std::uint8_t, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(board.laserSwitchPos[0], -1);
+    EXPECT_EQ(board.conveyorSwitchPos[0], -1);
+    EXPECT_EQ(board.targetPos[0], -1);
+    EXPECT_EQ(board.activePlayer, 0);
+    EXPECT_EQ(board.cells[119], Floor); // the start marker became plain floor
+    EXPECT_STREQ(board.mapName, "The Begining");
+    EXPECT_EQ(0, std::memcmp(&board, &undo, sizeof board));
 }
 
 TEST_F(LoaderTest, LoadsMapThreeWithTwoPlayersAndASwitch) {
-    ASSERT_EQ(loadMap(3), kLoadOk);
-    EXPECT_EQ(map.playerPos[0], 17);
-    EXPECT_EQ(map.playerPos[1], 18);
-    EXPECT_EQ(map.playerCount, 2);
-    EXPECT_EQ(map.diamondsLeft, 3);
-    EXPECT_EQ(map.conveyorSwitchPos[0], 78);
-    EXPECT_EQ(map.conveyorSwitchPos[1], -1);
+    ASSERT_EQ(start(3), kLoadOk);
+    EXPECT_EQ(board.playerPos[0], 17);
+    EXPECT_EQ(board.playerPos[1], 18);
+    EXPECT_EQ(board.playerCount, 2);
+    EXPECT_EQ(board.diamondsLeft, 3);
+    EXPECT_EQ(board.conveyorSwitchPos[0], 78);
+    EXPECT_EQ(board.conveyorSwitchPos[1], -1);
 }
 
 TEST_F(LoaderTest, EveryBuiltinMapLoadsWithItsNameAndSize) {
@@ -58,39 +58,39 @@ TEST_F(LoaderTest, EveryBuiltinMapLoadsWithItsNameAndSize) {
                  {"Walk", 19, 15}};
     for (int n = 1; n <= 11; ++n) {
         SCOPED_TRACE(n);
-        ASSERT_EQ(loadMap(n), kLoadOk);
-        EXPECT_STREQ(map.mapName, table[n - 1].name);
-        EXPECT_EQ(map.width, table[n - 1].width);
-        EXPECT_EQ(map.height, table[n - 1].height);
-        EXPECT_EQ(map.mapNumber, n);
+        ASSERT_EQ(start(n), kLoadOk);
+        EXPECT_STREQ(board.mapName, table[n - 1].name);
+        EXPECT_EQ(board.width, table[n - 1].width);
+        EXPECT_EQ(board.height, table[n - 1].height);
+        EXPECT_EQ(board.mapNumber, n);
     }
 }
 
 TEST_F(LoaderTest, ZeroLoadsTheFirstMapChunkAndKeepsNumberZero) {
-    ASSERT_EQ(loadMap(0), kLoadOk);
-    EXPECT_EQ(map.mapNumber, 0);
-    EXPECT_EQ(map.width, 13);
+    ASSERT_EQ(start(0), kLoadOk);
+    EXPECT_EQ(board.mapNumber, 0);
+    EXPECT_EQ(board.width, 13);
 }
 
 TEST_F(LoaderTest, UnknownNumberFailsWithEverySlotEmpty) {
-    ASSERT_EQ(loadMap(1), kLoadOk);
-    EXPECT_EQ(loadMap(12), kLoadNoSuchMap);
-    for (auto pos : map.playerPos) EXPECT_EQ(pos, -1);
-    for (auto pos : map.targetPos) EXPECT_EQ(pos, -1);
+    ASSERT_EQ(start(1), kLoadOk);
+    EXPECT_EQ(start(12), kLoadNoSuchMap);
+    for (auto pos : board.playerPos) EXPECT_EQ(pos, -1);
+    for (auto pos : board.targetPos) EXPECT_EQ(pos, -1);
 }
 
 TEST_F(LoaderTest, ResetsTheRuleStateAndCounters) {
-    lastLaserCount = 255;
-    lastConveyorCount = 3;
-    exitsOpen = 1;
-    map.moveCount = 9;
-    map.undoCount = 4;
-    ASSERT_EQ(loadMap(2), kLoadOk);
-    EXPECT_EQ(lastLaserCount, 0);
-    EXPECT_EQ(lastConveyorCount, 0);
-    EXPECT_EQ(exitsOpen, 0);
-    EXPECT_EQ(map.moveCount, 0);
-    EXPECT_EQ(map.undoCount, 0);
+    rules.lastLaserCount = 255;
+    rules.lastConveyorCount = 3;
+    rules.exitsOpen = 1;
+    board.moveCount = 9;
+    board.undoCount = 4;
+    ASSERT_EQ(start(2), kLoadOk);
+    EXPECT_EQ(rules.lastLaserCount, 0);
+    EXPECT_EQ(rules.lastConveyorCount, 0);
+    EXPECT_EQ(rules.exitsOpen, 0);
+    EXPECT_EQ(board.moveCount, 0);
+    EXPECT_EQ(board.undoCount, 0);
 }
 
 TEST_F(LoaderTest, ItemsUnderAStartMarkerOrABoxAreNotCountedNorRegistered) {
@@ -98,31 +98,31 @@ TEST_F(LoaderTest, ItemsUnderAStartMarkerOrABoxAreNotCountedNorRegistered) {
     Bytes pack = PackBuilder().map(1, "m", rows).end().bytes;
     pack[pack.size() - 3 - 12] = 0xE4; // the first cell: a player starting on a diamond
     usePackBytes(pack);
-    ASSERT_EQ(loadMap(1), kLoadOk);
-    EXPECT_EQ(map.cells[0], Diamond);
-    EXPECT_EQ(map.playerPos[0], 0);
-    EXPECT_EQ(map.diamondsLeft, 1);
-    EXPECT_EQ(map.keysLeft[Red], 1);
-    EXPECT_EQ(map.targetPos[0], 3); // the target at 6 carries a box: not registered
-    EXPECT_EQ(map.targetPos[1], -1);
-    EXPECT_EQ(map.laserSwitchPos[0], 4);
-    EXPECT_EQ(map.conveyorSwitchPos[0], 5);
-    EXPECT_EQ(map.cells[6], 0x31);
+    ASSERT_EQ(start(1), kLoadOk);
+    EXPECT_EQ(board.cells[0], Diamond);
+    EXPECT_EQ(board.playerPos[0], 0);
+    EXPECT_EQ(board.diamondsLeft, 1);
+    EXPECT_EQ(board.keysLeft[Red], 1);
+    EXPECT_EQ(board.targetPos[0], 3); // the target at 6 carries a box: not registered
+    EXPECT_EQ(board.targetPos[1], -1);
+    EXPECT_EQ(board.laserSwitchPos[0], 4);
+    EXPECT_EQ(board.conveyorSwitchPos[0], 5);
+    EXPECT_EQ(board.cells[6], 0x31);
 }
 
 TEST_F(LoaderTest, PlayersAreAssignedInReadingOrder) {
-    loadGrid({"-P-P", "P--P"});
-    EXPECT_EQ(map.playerCount, 4);
-    EXPECT_EQ(map.playerPos, (std::array<std::int16_t, 4>{1, 3, 4, 7}));
+    load({"-P-P", "P--P"});
+    EXPECT_EQ(board.playerCount, 4);
+    EXPECT_EQ(board.playerPos, (std::array<std::int16_t, 4>{1, 3, 4, 7}));
 }
 
 TEST_F(LoaderTest, NameAfterTheGridIsNotSeen) {
-    ASSERT_EQ(loadMap(1), kLoadOk);
+    ASSERT_EQ(start(1), kLoadOk);
     Bytes late = PackBuilder().chunk(kChunkGrid, gridPayload({"P-"})).name("late").bytes;
     Bytes pack = PackBuilder().mapChunk(7, late).end().bytes;
     usePackBytes(pack);
-    ASSERT_EQ(loadMap(7), kLoadOk);
-    EXPECT_STREQ(map.mapName, "The Begining");
+    ASSERT_EQ(start(7), kLoadOk);
+    EXPECT_STREQ(board.mapName, "The Begining");
 }
 
 TEST_F(LoaderTest, MapWithoutGridWalksOnToTheEndChunk) {
@@ -133,9 +133,9 @@ TEST_F(LoaderTest, MapWithoutGridWalksOnToTheEndChunk) {
                      .bytes;
     usePackBytes(pack);
     // The walk runs through map 5 whole (skipping it) and meets the end chunk.
-    EXPECT_EQ(loadMap(4), kLoadNoGrid);
-    EXPECT_EQ(map.mapNumber, 4);
-    EXPECT_EQ(loadMap(5), kLoadOk);
+    EXPECT_EQ(start(4), kLoadNoGrid);
+    EXPECT_EQ(board.mapNumber, 4);
+    EXPECT_EQ(start(5), kLoadOk);
 }
 
 // Maps the record cannot hold are refused with -2 instead of being written past its
@@ -162,7 +162,7 @@ TEST_F(LoaderTest, RefusesMapsBeyondTheRecordsLimits) {
         SCOPED_TRACE(c.what);
         Bytes pack = PackBuilder().map(1, "m", c.rows).end().bytes;
         usePackBytes(pack);
-        EXPECT_EQ(loadMap(1), c.loads ? kLoadOk : kLoadNoGrid);
+        EXPECT_EQ(start(1), c.loads ? kLoadOk : kLoadNoGrid);
     }
 }
 
@@ -177,15 +177,15 @@ TEST_F(LoaderTest, RefusesGridsThatAreShortOrTooLargeOrHoldNoTile) {
         Bytes pack =
             PackBuilder().mapChunk(1, PackBuilder().chunk(kChunkGrid, grid).bytes).end().bytes;
         usePackBytes(pack);
-        EXPECT_EQ(loadMap(1), kLoadNoGrid);
+        EXPECT_EQ(start(1), kLoadNoGrid);
     }
 }
 
 TEST_F(LoaderTest, CastsTheFirstBeams) {
-    loadGrid({"P-Z-#-"});
-    EXPECT_EQ(boardRows(), Grid({"??Z?#-"}));
-    EXPECT_EQ(map.cells[1], Floor | kBeamH);
-    EXPECT_EQ(0, std::memcmp(&map, &shadow, sizeof map));
+    load({"P-Z-#-"});
+    EXPECT_EQ(boardRows(board), Grid({"??Z?#-"}));
+    EXPECT_EQ(board.cells[1], Floor | kBeamH);
+    EXPECT_EQ(0, std::memcmp(&board, &undo, sizeof board));
 }
 
 } // namespace

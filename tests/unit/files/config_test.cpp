@@ -4,28 +4,28 @@
 #include <string>
 
 #include "files/config.h"
-#include "frame/settings.h"
+#include "host/settings.h"
 #include "support/tempdir.h"
 
 namespace {
 
 // Settings that no text gives, to see that each one is set.
 void scrambleSettings() {
-    std::strcpy(GamefilePath, "/before/");
-    backgroundIndex = 7;
-    enableAllMaps = 9;
+    std::strcpy(settings.GamefilePath, "/before/");
+    settings.backgroundIndex = 7;
+    settings.enableAllMaps = 9;
 }
 
-struct Settings {
+struct Parsed {
     std::string path;
     int background;
     int allMaps;
 };
 
-Settings parse(const std::string& text) {
+Parsed parse(const std::string& text) {
     scrambleSettings();
     parseConfigText(text.data(), text.size());
-    return {GamefilePath, backgroundIndex, enableAllMaps};
+    return {settings.GamefilePath, settings.backgroundIndex, settings.enableAllMaps};
 }
 
 const char kDefault[] = "/lib/quorin/plugins/";
@@ -33,7 +33,7 @@ const char kDefault[] = "/lib/quorin/plugins/";
 TEST(ConfigText, TextsWithoutKeysGiveTheDefaults) {
     for (const char* text : {"", "\n", "# Tarvo\n", "enable_all_maps=1\n", "background_tv=1"}) {
         SCOPED_TRACE(text);
-        Settings s = parse(text);
+        Parsed s = parse(text);
         EXPECT_EQ(s.path, kDefault);
         EXPECT_EQ(s.background, 1);
         EXPECT_EQ(s.allMaps, 0);
@@ -104,7 +104,7 @@ TEST(ConfigText, GamefilePath) {
 }
 
 TEST(ConfigText, KeysInAnyOrderAmongOtherText) {
-    Settings s = parse("# Tarvo\nfoo=bar\ngamefile_path=/p\nbackground_tv=1\n"
+    Parsed s = parse("# Tarvo\nfoo=bar\ngamefile_path=/p\nbackground_tv=1\n"
                        "other\nenable_all_maps=1\ngamefile_path=/q\n");
     EXPECT_EQ(s.path, "/p/");
     EXPECT_EQ(s.background, 0);
@@ -117,9 +117,9 @@ TEST(ConfigFile, ReadsTheFileAtItsPath) {
         dir.write("tarvo.cfg", "# Tarvo\nenable_all_maps=1\nbackground_tv=1\ngamefile_path=/g\n");
     scrambleSettings();
     readConfigfileAt(path.c_str());
-    EXPECT_STREQ(GamefilePath, "/g/");
-    EXPECT_EQ(backgroundIndex, 0);
-    EXPECT_EQ(enableAllMaps, 1);
+    EXPECT_STREQ(settings.GamefilePath, "/g/");
+    EXPECT_EQ(settings.backgroundIndex, 0);
+    EXPECT_EQ(settings.enableAllMaps, 1);
 }
 
 // A file that cannot be read changes nothing, except that the pack directory is never
@@ -133,23 +133,21 @@ TEST(ConfigFile, FileThatCannotBeReadKeepsTheSettings) {
         SCOPED_TRACE(path);
         scrambleSettings();
         readConfigfileAt(path.c_str());
-        EXPECT_STREQ(GamefilePath, "/before/");
-        EXPECT_EQ(backgroundIndex, 7);
-        EXPECT_EQ(enableAllMaps, 9);
+        EXPECT_STREQ(settings.GamefilePath, "/before/");
+        EXPECT_EQ(settings.backgroundIndex, 7);
+        EXPECT_EQ(settings.enableAllMaps, 9);
 
-        GamefilePath[0] = 0;
-        backgroundIndex = 0;
-        enableAllMaps = 0;
+        resetSettings(); // as after loading: no pack directory yet
         readConfigfileAt(path.c_str());
-        EXPECT_STREQ(GamefilePath, kDefault);
-        EXPECT_EQ(backgroundIndex, 0);
-        EXPECT_EQ(enableAllMaps, 0);
+        EXPECT_STREQ(settings.GamefilePath, kDefault);
+        EXPECT_EQ(settings.backgroundIndex, 0);
+        EXPECT_EQ(settings.enableAllMaps, 0);
     }
     tooLarge.resize(32767);
     std::string largest = dir.write("largest.cfg", tooLarge);
     readConfigfileAt(largest.c_str());
-    EXPECT_STREQ(GamefilePath, "/big/");
-    EXPECT_EQ(backgroundIndex, 0);
+    EXPECT_STREQ(settings.GamefilePath, "/big/");
+    EXPECT_EQ(settings.backgroundIndex, 0);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "board/pack.h"
 #include "files/config.h"
 #include "files/progress.h"
+#include "frame/reset.h"
+#include "host/settings.h"
 #include "support/packs.h"
 #include "support/tempdir.h"
 
@@ -32,14 +34,11 @@ class ProgressTest : public ::testing::Test {
     TempDir dir;
 
     void SetUp() override {
-        data = nullptr;
-        dataSize = 0;
-        map = MapState{};
-        enableAllMaps = 0;
-        highestMap = 99;
-        std::snprintf(GamefilePath, sizeof GamefilePath, "%s/", dir.path.c_str());
+        resetPlugin();
+        highestMap = 99; // a value no file gives, to see that it is set
+        std::snprintf(settings.GamefilePath, sizeof settings.GamefilePath, "%s/", dir.path.c_str());
     }
-    void TearDown() override { enableAllMaps = 0; }
+    void TearDown() override { resetPlugin(); }
 
     std::string statPath() const { return dir.path + "/tarvo.stat"; }
 
@@ -123,7 +122,7 @@ TEST_F(ProgressTest, BuiltinPackAndMapNumbers) {
 }
 
 TEST_F(ProgressTest, AllMapsSettingUnlocksThePack) {
-    enableAllMaps = 1;
+    settings.enableAllMaps = 1;
     applyProgress({"", 2});
     expectBuiltin(2, 11);
 }
@@ -131,7 +130,7 @@ TEST_F(ProgressTest, AllMapsSettingUnlocksThePack) {
 TEST_F(ProgressTest, PackFileThatCannotBeReadGivesTheBuiltinPackFromMapOne) {
     for (int allMaps : {0, 1}) {
         SCOPED_TRACE(allMaps);
-        enableAllMaps = std::uint8_t(allMaps);
+        settings.enableAllMaps = std::uint8_t(allMaps);
         applyProgress({"/nonexistent/tarvo/a.map", 5});
         expectBuiltin(1, allMaps ? 11 : 1);
     }
@@ -217,7 +216,7 @@ TEST_F(ProgressTest, NewFileIsReadableByAllAndWritableByTheOwner) {
 }
 
 TEST_F(ProgressTest, FileThatCannotBeWrittenIsSkippedQuietly) {
-    std::strcpy(GamefilePath, "/nonexistent/tarvo/");
+    std::strcpy(settings.GamefilePath, "/nonexistent/tarvo/");
     selectBuiltinPack();
     EXPECT_EQ(write(-1), "");
 }
@@ -226,7 +225,7 @@ TEST_F(ProgressTest, FileThatCannotBeWrittenIsSkippedQuietly) {
 TEST_F(ProgressTest, NoFileGivesTheBuiltinPackFromMapOne) {
     for (int allMaps : {0, 1}) {
         SCOPED_TRACE(allMaps);
-        enableAllMaps = std::uint8_t(allMaps);
+        settings.enableAllMaps = std::uint8_t(allMaps);
         EXPECT_EQ(read(), "");
         expectBuiltin(1, allMaps ? 11 : 1);
     }
@@ -247,7 +246,7 @@ TEST_F(ProgressTest, FileOfTooManyBytesIsIgnored) {
 
 TEST_F(ProgressTest, NamedPackThatCannotBeOpened) {
     dir.write("tarvo.stat", statText(dir.path + "/gone.map", "5"));
-    enableAllMaps = 1;
+    settings.enableAllMaps = 1;
     read();
     expectBuiltin(1, 11);
 }

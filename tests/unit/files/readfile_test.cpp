@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "files/keyvalue.h"
-#include "files/readfile.h"
+#include "board/readfile.h"
 #include "support/tempdir.h"
 
 namespace {

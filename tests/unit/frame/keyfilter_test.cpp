@@ -2,10 +2,11 @@
 
 #include <deque>
 
-#include "frame/host.h"
-#include "frame/keyfilter.h"
-#include "frame/keys.h"
-#include "frame/settings.h"
+#include "frame/reset.h"
+#include "host/host.h"
+#include "host/keyfilter.h"
+#include "host/keys.h"
+#include "host/settings.h"
 #include "hostlib.h"
 
 namespace {
@@ -23,13 +24,11 @@ class KeyFilter : public ::testing::Test {
             reports.pop_front();
             return key;
         });
-        lastCode = 0;
-        repeatCount = 0;
-        rcblk_rep = 50;
+        resetPlugin();
     }
     void TearDown() override {
         host::reset();
-        rcblk_rep = 50;
+        resetPlugin();
     }
 
     // Polls once per report, as every screen does, and gives the filtered codes.
@@ -92,8 +91,8 @@ TEST_F(KeyFilter, Sequences) {
         {"a digit held", 2, {Key3, Key3, Key3, Key3, Key3}, {Key3, N, N, Key3, N}},
     };
     for (const Case& c : cases) {
-        SetUp();
-        rcblk_rep = c.blockPolls;
+        resetKeyFilter(); // each case from a filter fresh from loading
+        settings.rcblk_rep = c.blockPolls;
         EXPECT_EQ(run(c.reports), c.codes) << c.what;
     }
 }
@@ -108,8 +107,8 @@ TEST_F(KeyFilter, TheMemoryIsSharedByAllLoops) {
     // A key held from one screen's loop into the next stays thinned out.
     EXPECT_EQ(run({KeyLeft, KeyLeft}), (std::vector<std::uint16_t>{KeyLeft, N}));
     EXPECT_EQ(run({KeyLeft}), (std::vector<std::uint16_t>{N}));
-    EXPECT_EQ(lastCode, KeyLeft);
-    EXPECT_EQ(repeatCount, 2);
+    EXPECT_EQ(keyFilter.lastCode, KeyLeft);
+    EXPECT_EQ(keyFilter.repeatCount, 2);
 }
 
 TEST_F(KeyFilter, ThePollSetsActcodeTo238First) {

@@ -6,8 +6,8 @@
 
 #include "board/mapstate.h"
 #include "files/progress.h"
-#include "frame/host.h"
-#include "frame/keys.h"
+#include "host/host.h"
+#include "host/keys.h"
 #include "frame/mainloop.h"
 #include "keyscript.h"
 #include "support/screentest.h"

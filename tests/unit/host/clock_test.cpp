@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "frame/keyfilter.h"
+#include "host/keyfilter.h"
 #include "hostlib.h"
 
 namespace {

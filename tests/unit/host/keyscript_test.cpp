@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "frame/host.h"
-#include "frame/keyfilter.h"
-#include "frame/keys.h"
-#include "frame/settings.h"
+#include "host/host.h"
+#include "host/keyfilter.h"
+#include "host/keys.h"
+#include "host/settings.h"
 #include "hostlib.h"
 #include "keyscript.h"
 
@@ -70,9 +70,8 @@ std::string turns(const std::string& moves, std::uint16_t blockPolls, std::strin
     host::reset();
     host::useVirtualClock(true);
     RcInitialize(0);
-    lastCode = 0;
-    repeatCount = 0;
-    rcblk_rep = blockPolls;
+    resetKeyFilter();
+    settings.rcblk_rep = blockPolls;
     host::KeyScript script;
     script.setBlockPolls(blockPolls);
     if (!script.add("moves:\"" + moves + "\"", error) || !script.check(error)) return "";
@@ -85,7 +84,7 @@ std::string turns(const std::string& moves, std::uint16_t blockPolls, std::strin
         next = step.key;
         sleep_usec(10000);
         RCGetFilteredActCode();
-        if (rccode == N && ++idle < rcblk_rep) continue;
+        if (rccode == N && ++idle < settings.rcblk_rep) continue;
         idle = 0;
         char move = '?';
         for (char m : std::string("RLUDrgyb.zoh0123456789")) {
@@ -95,7 +94,7 @@ std::string turns(const std::string& moves, std::uint16_t blockPolls, std::strin
         played += move;
     }
     host::reset();
-    rcblk_rep = 50;
+    resetSettings();
     return played;
 }
 

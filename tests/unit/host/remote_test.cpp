@@ -2,8 +2,8 @@
 
 #include <deque>
 
-#include "frame/host.h"
-#include "frame/keys.h"
+#include "host/host.h"
+#include "host/keys.h"
 #include "hostlib.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "frame/host.h"
+#include "host/host.h"
 #include "hostlib.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "frame/host.h"
+#include "host/host.h"
 #include "hostlib.h"
 #include "support/png.h"
 

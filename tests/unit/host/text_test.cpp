@@ -3,7 +3,7 @@
 #include <climits>
 #include <set>
 
-#include "frame/host.h"
+#include "host/host.h"
 #include "hostlib.h"
 
 namespace {

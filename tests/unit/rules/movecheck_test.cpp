@@ -3,25 +3,26 @@
 
 #include "board/mapstate.h"
 #include "rules/movecheck.h"
-#include "support/packs.h"
+#include "support/game.h"
 
 namespace {
 
-// The step of a move character on map's board: R L U D.
-int stepOf(char move) {
+// The step of a move character on a board: R L U D.
+int stepOf(const MapState& board, char move) {
     switch (move) {
     case 'R': return 1;
     case 'L': return -1;
-    case 'U': return -map.width;
-    case 'D': return map.width;
+    case 'U': return -board.width;
+    case 'D': return board.width;
     default: ADD_FAILURE() << "no step '" << move << "'"; return 0;
     }
 }
 
 // The red player's step on a board written as rows.
 int check(const Grid& rows, char move) {
-    loadGrid(rows);
-    return check_mazetile(map.playerPos[0], stepOf(move), 0);
+    TestGame game;
+    game.load(rows);
+    return check_mazetile(game.board, game.board.playerPos[0], stepOf(game.board, move), 0);
 }
 
 struct Case {
@@ -35,7 +36,7 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << c.what;
 }
 
-class MoveCheck : public ::testing::TestWithParam<Case> {};
+class MoveCheck : public GameTest, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(MoveCheck, Answers) {
     const Case& c = GetParam();
@@ -97,7 +98,7 @@ struct TileCase {
     int box;
 };
 
-class MoveCheckTiles : public ::testing::TestWithParam<TileCase> {};
+class MoveCheckTiles : public GameTest, public ::testing::WithParamInterface<TileCase> {};
 
 TEST_P(MoveCheckTiles, PlayerAndPushedBox) {
     const TileCase& c = GetParam();
@@ -117,37 +118,39 @@ INSTANTIATE_TEST_SUITE_P(
                       TileCase{'J', X, X}, TileCase{'K', X, X}, TileCase{'B', X, X},
                       TileCase{'V', X, X}, TileCase{'x', X, X}));
 
-TEST(MoveCheckSlots, TheTileUnderABoxIsNotLookedAt) {
-    loadGrid({"Po-"});
-    map.cells[1] = Wall | kBox; // a box carried onto a wall
-    EXPECT_EQ(check_mazetile(0, 1, 0), kStepFree);
+class MoveCheckSlots : public GameTest {};
+
+TEST_F(MoveCheckSlots, TheTileUnderABoxIsNotLookedAt) {
+    load({"Po-"});
+    board.cells[1] = Wall | kBox; // a box carried onto a wall
+    EXPECT_EQ(check_mazetile(board, 0, 1, 0), kStepFree);
 }
 
-TEST(MoveCheckSlots, APlayerWhoLeftTheBoardNeverBlocks) {
-    loadGrid({"PP-"});
-    EXPECT_EQ(check_mazetile(map.playerPos[0], 1, 0), kStepBlocked);
-    map.playerPos[1] = -1;
-    EXPECT_EQ(check_mazetile(map.playerPos[0], 1, 0), kStepFree);
+TEST_F(MoveCheckSlots, APlayerWhoLeftTheBoardNeverBlocks) {
+    load({"PP-"});
+    EXPECT_EQ(check_mazetile(board, board.playerPos[0], 1, 0), kStepBlocked);
+    board.playerPos[1] = -1;
+    EXPECT_EQ(check_mazetile(board, board.playerPos[0], 1, 0), kStepFree);
 }
 
-TEST(MoveCheckSlots, APushedBoxJudgesFromTheStart) {
-    loadGrid({"PD"});
-    EXPECT_EQ(check_mazetile(0, 1, 0), kStepFree);
-    EXPECT_EQ(check_mazetile(0, 1, 1), kStepBlocked);
+TEST_F(MoveCheckSlots, APushedBoxJudgesFromTheStart) {
+    load({"PD"});
+    EXPECT_EQ(check_mazetile(board, 0, 1, 0), kStepFree);
+    EXPECT_EQ(check_mazetile(board, 0, 1, 1), kStepBlocked);
 }
 
-TEST(MoveCheckSlots, RefusesWhatIsNoStepOrNoCell) {
-    loadGrid({"P--", "---"});
-    EXPECT_EQ(check_mazetile(0, 2, 0), kStepBlocked);
-    EXPECT_EQ(check_mazetile(-1, 1, 0), kStepBlocked);
-    EXPECT_EQ(check_mazetile(6, -1, 0), kStepBlocked);
+TEST_F(MoveCheckSlots, RefusesWhatIsNoStepOrNoCell) {
+    load({"P--", "---"});
+    EXPECT_EQ(check_mazetile(board, 0, 2, 0), kStepBlocked);
+    EXPECT_EQ(check_mazetile(board, -1, 1, 0), kStepBlocked);
+    EXPECT_EQ(check_mazetile(board, 6, -1, 0), kStepBlocked);
 }
 
-TEST(MoveCheckSlots, LooksAtNothingButTheBoard) {
-    loadGrid({"P6o-", "----"});
-    MapState before = map;
-    EXPECT_EQ(check_mazetile(0, 1, 0), kStepFree);
-    EXPECT_EQ(0, std::memcmp(&before, &map, sizeof map));
+TEST_F(MoveCheckSlots, LooksAtNothingButTheBoard) {
+    load({"P6o-", "----"});
+    MapState before = board;
+    EXPECT_EQ(check_mazetile(board, 0, 1, 0), kStepFree);
+    EXPECT_EQ(0, std::memcmp(&before, &board, sizeof board));
 }
 
 } // namespace

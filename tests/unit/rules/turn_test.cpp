@@ -2,39 +2,19 @@
 #include <gtest/gtest.h>
 
 #include "board/gridchars.h"
-#include "board/mapstate.h"
-#include "frame/host.h"
-#include "frame/keyfilter.h"
-#include "frame/keys.h"
-#include "rules/turn.h"
-#include "rules/update.h"
-#include "support/packs.h"
+#include "support/game.h"
 
 namespace {
-
-// Plays a move string turn by turn, as the level loop does, and stops after the turn that
-// sets doexit.
-void play(const std::string& moves) {
-    for (char move : moves) {
-        if (move == ' ') continue;
-        std::uint16_t key = KeyNone;
-        ASSERT_TRUE(keyFromMoveChar(move, key)) << "no key for '" << move << "'";
-        rccode = key;
-        Play();
-        if (doexit != 0) return;
-    }
-}
 
 bool sameRecord(const MapState& a, const MapState& b) {
     return std::memcmp(&a, &b, sizeof(MapState)) == 0;
 }
 
-class Turn : public ::testing::Test {
+class Turn : public GameTest {
   protected:
-    void SetUp() override { doexit = 0; }
     // Loads rows, then plays moves.
     void run(const Grid& rows, const std::string& moves) {
-        loadGrid(rows);
+        load(rows);
         play(moves);
     }
 };
@@ -59,9 +39,9 @@ class TurnCases : public Turn, public ::testing::WithParamInterface<Case> {};
 TEST_P(TurnCases, EndAsExpected) {
     const Case& c = GetParam();
     run(c.rows, c.moves);
-    EXPECT_EQ(tileRows(), c.after);
-    EXPECT_EQ(map.playerPos[0], c.player);
-    EXPECT_EQ(doexit, c.outcome);
+    EXPECT_EQ(tileRows(board), c.after);
+    EXPECT_EQ(board.playerPos[0], c.player);
+    EXPECT_EQ(outcome, c.outcome);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -156,14 +136,14 @@ TEST_P(TurnPushes, OntoEachKindOfTile) {
     ASSERT_TRUE(cellFromChar(c.tile, tile));
     run({std::string("Po") + c.tile}, "R");
     if (c.pushed) {
-        EXPECT_EQ(map.playerPos[0], 1);
-        EXPECT_EQ(map.cells[1], Floor);
-        EXPECT_EQ(map.cells[2], tile | kBox);
-        EXPECT_EQ(map.moveCount, 1);
+        EXPECT_EQ(board.playerPos[0], 1);
+        EXPECT_EQ(board.cells[1], Floor);
+        EXPECT_EQ(board.cells[2], tile | kBox);
+        EXPECT_EQ(board.moveCount, 1);
     } else {
-        EXPECT_EQ(map.playerPos[0], 0);
-        EXPECT_EQ(map.cells[1], Floor | kBox);
-        EXPECT_EQ(map.moveCount, 0);
+        EXPECT_EQ(board.playerPos[0], 0);
+        EXPECT_EQ(board.cells[1], Floor | kBox);
+        EXPECT_EQ(board.moveCount, 0);
     }
 }
 
@@ -178,96 +158,96 @@ INSTANTIATE_TEST_SUITE_P(EveryTile, TurnPushes,
 
 TEST_F(Turn, ABlockedStepChangesNothing) {
     run({"P-#"}, "R");
-    MapState before = map, snapshot = shadow;
+    MapState before = board, snapshot = undo;
     play("R");
-    EXPECT_TRUE(sameRecord(map, before));
-    EXPECT_TRUE(sameRecord(shadow, snapshot));
-    EXPECT_EQ(map.moveCount, 1);
+    EXPECT_TRUE(sameRecord(board, before));
+    EXPECT_TRUE(sameRecord(undo, snapshot));
+    EXPECT_EQ(board.moveCount, 1);
 }
 
 TEST_F(Turn, AStepTakesTheUndoCopyAfterTheTileEffect) {
     run({"PDf-"}, "R");
     play("R"); // picks the diamond up, then steps on
-    EXPECT_EQ(shadow.diamondsLeft, 0);
-    EXPECT_EQ(shadow.playerPos[0], 1);
-    EXPECT_EQ(shadow.cells[1], Floor);
-    EXPECT_EQ(shadow.moveCount, 1);
-    EXPECT_EQ(map.moveCount, 2);
+    EXPECT_EQ(undo.diamondsLeft, 0);
+    EXPECT_EQ(undo.playerPos[0], 1);
+    EXPECT_EQ(undo.cells[1], Floor);
+    EXPECT_EQ(undo.moveCount, 1);
+    EXPECT_EQ(board.moveCount, 2);
 }
 
 TEST_F(Turn, HelpTwiceRestoresTheSameCopyAndCountsOneUndo) {
     run({"Po--"}, "RR");
     play("z");
-    MapState once = map;
-    EXPECT_EQ(map.playerPos[0], 1);
-    EXPECT_EQ(map.cells[2], Floor | kBox);
-    EXPECT_EQ(map.moveCount, 1);
-    EXPECT_EQ(map.undoCount, 1);
+    MapState once = board;
+    EXPECT_EQ(board.playerPos[0], 1);
+    EXPECT_EQ(board.cells[2], Floor | kBox);
+    EXPECT_EQ(board.moveCount, 1);
+    EXPECT_EQ(board.undoCount, 1);
     play("z");
-    EXPECT_TRUE(sameRecord(map, once));
+    EXPECT_TRUE(sameRecord(board, once));
 }
 
 TEST_F(Turn, HelpRightAfterLoadingRestoresTheLoadedMap) {
     run({"Po-"}, "z");
-    EXPECT_EQ(tileRows(), Grid({"-o-"}));
-    EXPECT_EQ(map.undoCount, 1);
+    EXPECT_EQ(tileRows(board), Grid({"-o-"}));
+    EXPECT_EQ(board.undoCount, 1);
     play("o");
-    EXPECT_EQ(map.undoCount, 0);
+    EXPECT_EQ(board.undoCount, 0);
 }
 
 TEST_F(Turn, HelpOnADiamondPicksItUpBeforeRestoring) {
     run({"PD-"}, "R");
     play("z");
-    EXPECT_EQ(map.playerPos[0], 0);
-    EXPECT_EQ(map.cells[1], Diamond); // the copy from before the step onto it
-    EXPECT_EQ(map.diamondsLeft, 1);
+    EXPECT_EQ(board.playerPos[0], 0);
+    EXPECT_EQ(board.cells[1], Diamond); // the copy from before the step onto it
+    EXPECT_EQ(board.diamondsLeft, 1);
 }
 
 // Items the loader did not count (under a box or a start marker in the pack) must not
 // wrap their counters round when picked up: that would spoil the win or keep doors shut.
 TEST_F(Turn, AnUncountedItemLeavesItsCounterAtZero) {
-    loadGrid({"P--", "--E"});
-    map.cells[1] = Diamond | kBox;
+    load({"P--", "--E"});
+    board.cells[1] = Diamond | kBox;
     play("RDR."); // push the box off the diamond, pick it up, leave
-    EXPECT_EQ(map.diamondsLeft, 0);
-    EXPECT_EQ(doexit, 1);
+    EXPECT_EQ(board.diamondsLeft, 0);
+    EXPECT_EQ(outcome, 1);
 
-    doexit = 0;
-    loadGrid({"PQ-"});
-    map.cells[0] = RedKey; // the player started on it
+    outcome = kRunning;
+    load({"PQ-"});
+    board.cells[0] = RedKey; // the player started on it
     play(".R");
-    EXPECT_EQ(map.keysLeft[Red], 0);
-    EXPECT_EQ(map.playerPos[0], 1);
+    EXPECT_EQ(board.keysLeft[Red], 0);
+    EXPECT_EQ(board.playerPos[0], 1);
 }
 
 TEST_F(Turn, AfterAnUndoOfAStepOntoAConveyorSwitchTheConveyorsTurnOnceMore) {
     run({"PS-", "6--"}, "R.");
-    EXPECT_EQ(tileRows()[1], "4--"); // the player on the switch reversed them
-    EXPECT_EQ(lastConveyorCount, 1);
+    EXPECT_EQ(tileRows(board)[1], "4--"); // the player on the switch reversed them
+    EXPECT_EQ(rules.lastConveyorCount, 1);
     play("z");
-    EXPECT_EQ(tileRows()[1], "6--"); // the copy from before the step
-    EXPECT_EQ(map.playerPos[0], 0);
-    EXPECT_EQ(lastConveyorCount, 1); // the rule state is not in the copy
+    EXPECT_EQ(tileRows(board)[1], "6--"); // the copy from before the step
+    EXPECT_EQ(board.playerPos[0], 0);
+    EXPECT_EQ(rules.lastConveyorCount, 1); // the rule state is not in the copy
     play(".");
-    EXPECT_EQ(tileRows()[1], "4--"); // the pass sees 0 after 1: reversed once more
-    EXPECT_EQ(lastConveyorCount, 0);
+    EXPECT_EQ(tileRows(board)[1], "4--"); // the pass sees 0 after 1: reversed once more
+    EXPECT_EQ(rules.lastConveyorCount, 0);
 }
 
 TEST_F(Turn, ACarryOntoABoxPushesItWithoutAMoveCheckOrARecompute) {
     run({"P6o-", "###Z"}, "");
-    ASSERT_EQ(map.cells[3], Floor | kBeamV);
-    map.playerPos[0] = 1; // on the conveyor, the box already in front
+    ASSERT_EQ(board.cells[3], Floor | kBeamV);
+    board.playerPos[0] = 1; // on the conveyor, the box already in front
     play(".");
-    EXPECT_EQ(map.playerPos[0], 2);
-    EXPECT_EQ(map.cells[2], Floor);
-    EXPECT_EQ(map.cells[3], Floor | kBox | kBeamV); // no recompute for a carry's push
-    EXPECT_EQ(map.moveCount, 0);
+    EXPECT_EQ(board.playerPos[0], 2);
+    EXPECT_EQ(board.cells[2], Floor);
+    EXPECT_EQ(board.cells[3], Floor | kBox | kBeamV); // no recompute for a carry's push
+    EXPECT_EQ(board.moveCount, 0);
 
     run({"P6o#"}, "");
-    map.playerPos[0] = 1;
+    board.playerPos[0] = 1;
     play(".");
-    EXPECT_EQ(map.playerPos[0], 2);
-    EXPECT_EQ(map.cells[3], Wall | kBox); // no move check for a carry
+    EXPECT_EQ(board.playerPos[0], 2);
+    EXPECT_EQ(board.cells[3], Wall | kBox); // no move check for a carry
 }
 
 // A carry that would take the player or a box off the board, or that runs round a ring
@@ -288,15 +268,15 @@ class TurnHeld : public Turn, public ::testing::WithParamInterface<HeldCase> {};
 
 TEST_P(TurnHeld, ThePlayerStaysAndTheKeyActs) {
     const HeldCase& c = GetParam();
-    loadGrid(c.rows);
-    map.playerPos[0] = std::int16_t(c.onConveyor);
-    Bytes before(map.cells.begin(), map.cells.begin() + map.width * map.height);
+    load(c.rows);
+    board.playerPos[0] = std::int16_t(c.onConveyor);
+    Bytes before(board.cells.begin(), board.cells.begin() + board.width * board.height);
     play(".");
-    EXPECT_EQ(map.playerPos[0], c.onConveyor);
-    EXPECT_EQ(Bytes(map.cells.begin(), map.cells.begin() + map.width * map.height), before);
+    EXPECT_EQ(board.playerPos[0], c.onConveyor);
+    EXPECT_EQ(Bytes(board.cells.begin(), board.cells.begin() + board.width * board.height), before);
     play(c.moves);
-    EXPECT_EQ(map.playerPos[0], c.player);
-    EXPECT_EQ(doexit, 0);
+    EXPECT_EQ(board.playerPos[0], c.player);
+    EXPECT_EQ(outcome, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -311,44 +291,44 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Turn, TheLastPlayerGoneLeavesNoActivePlayer) {
     run({"PE"}, "R.");
-    EXPECT_EQ(doexit, 1);
-    EXPECT_EQ(map.activePlayer, kMaxPlayers);
-    doexit = 0;
+    EXPECT_EQ(outcome, 1);
+    EXPECT_EQ(board.activePlayer, kMaxPlayers);
+    outcome = kRunning;
     play("Rg"); // turns with no one on the board read no player's cell
-    EXPECT_EQ(map.activePlayer, kMaxPlayers);
-    EXPECT_EQ(map.playerPos[0], -1);
+    EXPECT_EQ(board.activePlayer, kMaxPlayers);
+    EXPECT_EQ(board.playerPos[0], -1);
     play("h");
-    EXPECT_EQ(doexit, 2);
+    EXPECT_EQ(outcome, 2);
 }
 
 TEST_F(Turn, TheLowestNumberedPlayerLeftTakesOverAtTheExit) {
     run({"PEP-P", "P-E--"}, "gL."); // green leaves: red takes over
-    EXPECT_EQ(map.activePlayer, Red);
-    EXPECT_EQ(map.playerPos[Green], -1);
+    EXPECT_EQ(board.activePlayer, Red);
+    EXPECT_EQ(board.playerPos[Green], -1);
     play("yLDL."); // yellow leaves: red again, not blue
-    EXPECT_EQ(map.activePlayer, Red);
-    EXPECT_EQ(map.playerPos[Yellow], -1);
-    EXPECT_EQ(map.playerPos[Blue], 5);
-    EXPECT_EQ(doexit, 0);
+    EXPECT_EQ(board.activePlayer, Red);
+    EXPECT_EQ(board.playerPos[Yellow], -1);
+    EXPECT_EQ(board.playerPos[Blue], 5);
+    EXPECT_EQ(outcome, 0);
     play("g"); // the key of a player who has left changes nothing
-    EXPECT_EQ(map.activePlayer, Red);
+    EXPECT_EQ(board.activePlayer, Red);
     play("b");
-    EXPECT_EQ(map.activePlayer, Blue);
+    EXPECT_EQ(board.activePlayer, Blue);
 }
 
 TEST_F(Turn, ColourKeysOfAbsentPlayersChangeNothing) {
     run({"P-P"}, "");
     for (const char* keys : {"y", "b", "yb"}) {
         play(keys);
-        EXPECT_EQ(map.activePlayer, Red) << keys;
+        EXPECT_EQ(board.activePlayer, Red) << keys;
     }
     play("g");
-    EXPECT_EQ(map.activePlayer, Green);
+    EXPECT_EQ(board.activePlayer, Green);
     play("R"); // the green player steps
-    EXPECT_EQ(map.playerPos[Green], 2) << "blocked by the edge";
+    EXPECT_EQ(board.playerPos[Green], 2) << "blocked by the edge";
     play("LLr");
-    EXPECT_EQ(map.playerPos[Green], 1);
-    EXPECT_EQ(map.activePlayer, Red);
+    EXPECT_EQ(board.playerPos[Green], 1);
+    EXPECT_EQ(board.activePlayer, Red);
 }
 
 } // namespace

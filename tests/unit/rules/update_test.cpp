@@ -3,78 +3,82 @@
 #include "board/mapstate.h"
 #include "rules/laser.h"
 #include "rules/update.h"
-#include "support/packs.h"
+#include "support/game.h"
 
 namespace {
 
-// The first width x height cell bytes of map.
-Bytes boardBytes() {
-    return Bytes(map.cells.begin(), map.cells.begin() + map.width * map.height);
+// The first width x height cell bytes of a board.
+Bytes boardBytes(const MapState& board) {
+    return Bytes(board.cells.begin(), board.cells.begin() + board.width * board.height);
 }
 
 const Grid kDark = {"----", "----", "----"};
 
 // Doors
 
-TEST(UpdateDoors, DoorsOpenWhenNoKeyOfTheirColourIsLeft) {
-    loadGrid({"P-QRGHJKBV", "---g---b--"});
-    processTiles();
-    EXPECT_EQ(tileRows(), Grid({"----GH--BV", "---g---b--"}));
+class UpdateDoors : public GameTest {};
+
+TEST_F(UpdateDoors, DoorsOpenWhenNoKeyOfTheirColourIsLeft) {
+    load({"P-QRGHJKBV", "---g---b--"});
+    processTiles(board, rules);
+    EXPECT_EQ(tileRows(board), Grid({"----GH--BV", "---g---b--"}));
 }
 
-TEST(UpdateDoors, ADoorOpensOnceItsLastKeyIsCollected) {
-    loadGrid({"P-G-g"});
-    processTiles();
-    EXPECT_EQ(tileRows(), Grid({"--G-g"}));
-    map.keysLeft[Green] = 0;
-    processTiles();
-    EXPECT_EQ(tileRows(), Grid({"----g"}));
+TEST_F(UpdateDoors, ADoorOpensOnceItsLastKeyIsCollected) {
+    load({"P-G-g"});
+    processTiles(board, rules);
+    EXPECT_EQ(tileRows(board), Grid({"--G-g"}));
+    board.keysLeft[Green] = 0;
+    processTiles(board, rules);
+    EXPECT_EQ(tileRows(board), Grid({"----g"}));
 }
 
-TEST(UpdateDoors, AnOpenedDoorwayLetsTheBeamsThrough) {
-    loadGrid({"Z-G--", "#----", "P----"});
-    EXPECT_EQ(beamRows()[0], "-h---");
-    processTiles();
-    EXPECT_EQ(beamRows()[0], "-hhhh");
-    EXPECT_EQ(lastLaserCount, 0); // the forced comparison found no one on a switch
+TEST_F(UpdateDoors, AnOpenedDoorwayLetsTheBeamsThrough) {
+    load({"Z-G--", "#----", "P----"});
+    EXPECT_EQ(beamRows(board)[0], "-h---");
+    processTiles(board, rules);
+    EXPECT_EQ(beamRows(board)[0], "-hhhh");
+    EXPECT_EQ(rules.lastLaserCount, 0); // the forced comparison found no one on a switch
 }
 
 // Box events
 
-TEST(UpdateBoxes, OneBoxSinksPerPassTheLowestIndexFirst) {
-    loadGrid({"P-O-O"});
-    processTiles();
-    EXPECT_EQ(tileRows(), Grid({"--_-O"}));
-    processTiles();
-    EXPECT_EQ(tileRows(), Grid({"--_-_"}));
+class UpdateBoxes : public GameTest {};
+
+TEST_F(UpdateBoxes, OneBoxSinksPerPassTheLowestIndexFirst) {
+    load({"P-O-O"});
+    processTiles(board, rules);
+    EXPECT_EQ(tileRows(board), Grid({"--_-O"}));
+    processTiles(board, rules);
+    EXPECT_EQ(tileRows(board), Grid({"--_-_"}));
 }
 
-TEST(UpdateBoxes, ASunkBoxLetsTheBeamOnOverTheFilledHole) {
-    loadGrid({"Z-O-", "#---", "P---"});
-    EXPECT_EQ(beamRows()[0], "-h--");
-    processTiles();
-    EXPECT_EQ(map.cells[2], FilledHole | kBeamH);
-    EXPECT_EQ(beamRows()[0], "-hhh");
+TEST_F(UpdateBoxes, ASunkBoxLetsTheBeamOnOverTheFilledHole) {
+    load({"Z-O-", "#---", "P---"});
+    EXPECT_EQ(beamRows(board)[0], "-h--");
+    processTiles(board, rules);
+    EXPECT_EQ(board.cells[2], FilledHole | kBeamH);
+    EXPECT_EQ(beamRows(board)[0], "-hhh");
 }
 
-TEST(UpdateBoxes, ABoxOnAHoleUnderAVerticalBeamSinksAndTheBeamStays) {
-    loadGrid({"#Z", "PO"});
-    map.cells[3] = Hole | kBox | kBeamV; // arrived without a recompute
-    processTiles();
-    EXPECT_EQ(map.cells[3], FilledHole | kBeamV);
+TEST_F(UpdateBoxes, ABoxOnAHoleUnderAVerticalBeamSinksAndTheBeamStays) {
+    load({"#Z", "PO"});
+    board.cells[3] = Hole | kBox | kBeamV; // arrived without a recompute
+    processTiles(board, rules);
+    EXPECT_EQ(board.cells[3], FilledHole | kBeamV);
 }
 
-class UpdateNoEvent : public ::testing::TestWithParam<std::uint8_t> {};
+class UpdateNoEvent : public GameTest, public ::testing::WithParamInterface<std::uint8_t> {};
 
 // A box under a beam that no clearing has taken off is no event; after a clearing it is.
 TEST_P(UpdateNoEvent, UntilTheBeamsAreCleared) {
-    loadGrid({"P-O-"});
-    map.cells[2] = GetParam();
-    processTiles();
-    EXPECT_EQ(map.cells[2], GetParam());
-    Laserbeam(kBeamsRecompute);
-    processTiles();
-    EXPECT_EQ(map.cells[2] & kBox, 0) << "the box sank or rode on";
+    load({"P-O-"});
+    board.cells[2] = GetParam();
+    processTiles(board, rules);
+    EXPECT_EQ(board.cells[2], GetParam());
+    Laserbeam(board, kBeamsRecompute);
+    processTiles(board, rules);
+    EXPECT_EQ(board.cells[2] & kBox, 0) << "the box sank or rode on";
 }
 
 INSTANTIATE_TEST_SUITE_P(BoxesUnderBeams, UpdateNoEvent,
@@ -82,42 +86,42 @@ INSTANTIATE_TEST_SUITE_P(BoxesUnderBeams, UpdateNoEvent,
                                            ConveyorRight | kBox | kBeamH,
                                            ConveyorRight | kBox | kBeamV));
 
-TEST(UpdateBoxes, ABoxRidesUpIntoAHoleAndSinksWithoutARecompute) {
-    loadGrid({"P-.", "--8"});
-    map.cells[5] = ConveyorUp | kBox;
-    map.cells[1] |= kBeamH; // a stale flag that a recompute would clear
-    processTiles();
-    EXPECT_EQ(map.cells[5], ConveyorUp);
-    EXPECT_EQ(map.cells[2], FilledHole);
-    EXPECT_EQ(map.cells[1], Floor | kBeamH);
+TEST_F(UpdateBoxes, ABoxRidesUpIntoAHoleAndSinksWithoutARecompute) {
+    load({"P-.", "--8"});
+    board.cells[5] = ConveyorUp | kBox;
+    board.cells[1] |= kBeamH; // a stale flag that a recompute would clear
+    processTiles(board, rules);
+    EXPECT_EQ(board.cells[5], ConveyorUp);
+    EXPECT_EQ(board.cells[2], FilledHole);
+    EXPECT_EQ(board.cells[1], Floor | kBeamH);
 }
 
-TEST(UpdateBoxes, ABoxRidingIntoABeamStopsIt) {
-    loadGrid({"Z---", "#-8-", "P---"});
-    EXPECT_EQ(beamRows()[0], "-hhh");
-    map.cells[6] = ConveyorUp | kBox;
-    processTiles();
-    EXPECT_EQ(map.cells[6], ConveyorUp);
-    EXPECT_EQ(map.cells[2], Floor | kBox);
-    EXPECT_EQ(beamRows()[0], "-h--");
+TEST_F(UpdateBoxes, ABoxRidingIntoABeamStopsIt) {
+    load({"Z---", "#-8-", "P---"});
+    EXPECT_EQ(beamRows(board)[0], "-hhh");
+    board.cells[6] = ConveyorUp | kBox;
+    processTiles(board, rules);
+    EXPECT_EQ(board.cells[6], ConveyorUp);
+    EXPECT_EQ(board.cells[2], Floor | kBox);
+    EXPECT_EQ(beamRows(board)[0], "-h--");
 }
 
-TEST(UpdateBoxes, OneBoxRidesPerPassTheLowestIndexFirst) {
-    loadGrid({"P6-6-"});
-    map.cells[1] |= kBox;
-    map.cells[3] |= kBox;
-    processTiles();
-    EXPECT_EQ(tileRows(), Grid({"-6o?-"}));
-    EXPECT_EQ(map.cells[3], ConveyorRight | kBox);
-    processTiles();
-    EXPECT_EQ(tileRows(), Grid({"-6o6o"}));
+TEST_F(UpdateBoxes, OneBoxRidesPerPassTheLowestIndexFirst) {
+    load({"P6-6-"});
+    board.cells[1] |= kBox;
+    board.cells[3] |= kBox;
+    processTiles(board, rules);
+    EXPECT_EQ(tileRows(board), Grid({"-6o?-"}));
+    EXPECT_EQ(board.cells[3], ConveyorRight | kBox);
+    processTiles(board, rules);
+    EXPECT_EQ(tileRows(board), Grid({"-6o6o"}));
 }
 
-TEST(UpdateBoxes, ABoxRidingOntoABoxLeavesOneBox) {
-    loadGrid({"P6o-"});
-    map.cells[1] |= kBox;
-    processTiles();
-    EXPECT_EQ(tileRows(), Grid({"-6o-"}));
+TEST_F(UpdateBoxes, ABoxRidingOntoABoxLeavesOneBox) {
+    load({"P6o-"});
+    board.cells[1] |= kBox;
+    processTiles(board, rules);
+    EXPECT_EQ(tileRows(board), Grid({"-6o-"}));
 }
 
 // A box on a conveyor that points off the board stays where it is and is passed over:
@@ -132,16 +136,16 @@ void PrintTo(const EdgeCase& c, std::ostream* os) {
     *os << c.what;
 }
 
-class UpdateEdge : public ::testing::TestWithParam<EdgeCase> {};
+class UpdateEdge : public GameTest, public ::testing::WithParamInterface<EdgeCase> {};
 
 TEST_P(UpdateEdge, TheBoxStaysAndTheNextEventRuns) {
     const EdgeCase& c = GetParam();
-    loadGrid(c.rows);
-    map.cells[c.conveyor] |= kBox;
-    Bytes expected = boardBytes();
+    load(c.rows);
+    board.cells[c.conveyor] |= kBox;
+    Bytes expected = boardBytes(board);
     expected[4] = FilledHole;
-    processTiles();
-    EXPECT_EQ(boardBytes(), expected);
+    processTiles(board, rules);
+    EXPECT_EQ(boardBytes(board), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -153,72 +157,78 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Laser switches
 
-TEST(UpdateLaserSwitches, AnOddCountTurnsTheBeamsOffAnEvenCountOn) {
-    loadGrid({"PL-L", "----", "#--Z"});
-    EXPECT_EQ(beamRows(), Grid({"---v", "---v", "-hh-"}));
-    map.playerPos[0] = 1; // a player steps onto a switch
-    processTiles();
-    EXPECT_EQ(lastLaserCount, 1);
-    EXPECT_EQ(beamRows(), kDark);
-    map.cells[3] |= kBox; // a box onto the second switch
-    processTiles();
-    EXPECT_EQ(lastLaserCount, 2);
-    EXPECT_EQ(beamRows(), Grid({"----", "---v", "-hh-"})); // the box stops the north beam
-    map.playerPos[0] = 0;                                  // the player leaves
-    processTiles();
-    EXPECT_EQ(lastLaserCount, 1);
-    EXPECT_EQ(beamRows(), kDark);
-    processTiles(); // no change, nothing happens
-    EXPECT_EQ(beamRows(), kDark);
+class UpdateLaserSwitches : public GameTest {};
+
+TEST_F(UpdateLaserSwitches, AnOddCountTurnsTheBeamsOffAnEvenCountOn) {
+    load({"PL-L", "----", "#--Z"});
+    EXPECT_EQ(beamRows(board), Grid({"---v", "---v", "-hh-"}));
+    board.playerPos[0] = 1; // a player steps onto a switch
+    processTiles(board, rules);
+    EXPECT_EQ(rules.lastLaserCount, 1);
+    EXPECT_EQ(beamRows(board), kDark);
+    board.cells[3] |= kBox; // a box onto the second switch
+    processTiles(board, rules);
+    EXPECT_EQ(rules.lastLaserCount, 2);
+    EXPECT_EQ(beamRows(board), Grid({"----", "---v", "-hh-"})); // the box stops the north beam
+    board.playerPos[0] = 0;                                  // the player leaves
+    processTiles(board, rules);
+    EXPECT_EQ(rules.lastLaserCount, 1);
+    EXPECT_EQ(beamRows(board), kDark);
+    processTiles(board, rules); // no change, nothing happens
+    EXPECT_EQ(beamRows(board), kDark);
 }
 
 // Conveyor switches
 
-TEST(UpdateConveyorSwitches, EveryChangeOfTheCountReversesEveryConveyor) {
-    loadGrid({"PS-S", "6284"});
-    map.playerPos[0] = 1;
-    map.cells[3] |= kBox;
-    map.cells[4] |= kBeamH; // flags stay when a conveyor turns round
-    processTiles();
-    EXPECT_EQ(lastConveyorCount, 2);
-    EXPECT_EQ(tileRows()[1], "4826");
-    EXPECT_EQ(map.cells[4], ConveyorLeft | kBeamH);
-    processTiles();
-    EXPECT_EQ(tileRows()[1], "4826");
-    map.playerPos[0] = 0; // the player steps off: 1
-    processTiles();
-    EXPECT_EQ(lastConveyorCount, 1);
-    EXPECT_EQ(tileRows()[1], "6284");
+class UpdateConveyorSwitches : public GameTest {};
+
+TEST_F(UpdateConveyorSwitches, EveryChangeOfTheCountReversesEveryConveyor) {
+    load({"PS-S", "6284"});
+    board.playerPos[0] = 1;
+    board.cells[3] |= kBox;
+    board.cells[4] |= kBeamH; // flags stay when a conveyor turns round
+    processTiles(board, rules);
+    EXPECT_EQ(rules.lastConveyorCount, 2);
+    EXPECT_EQ(tileRows(board)[1], "4826");
+    EXPECT_EQ(board.cells[4], ConveyorLeft | kBeamH);
+    processTiles(board, rules);
+    EXPECT_EQ(tileRows(board)[1], "4826");
+    board.playerPos[0] = 0; // the player steps off: 1
+    processTiles(board, rules);
+    EXPECT_EQ(rules.lastConveyorCount, 1);
+    EXPECT_EQ(tileRows(board)[1], "6284");
 }
 
 // Targets and exits
 
-TEST(UpdateExits, WithoutTargetsClosedExitsOpenInTheFirstPass) {
-    loadGrid({"P-x"});
-    processTiles();
-    EXPECT_EQ(tileRows(), Grid({"--E"}));
-    EXPECT_EQ(exitsOpen, 1);
+class UpdateExits : public GameTest {};
+
+TEST_F(UpdateExits, WithoutTargetsClosedExitsOpenInTheFirstPass) {
+    load({"P-x"});
+    processTiles(board, rules);
+    EXPECT_EQ(tileRows(board), Grid({"--E"}));
+    EXPECT_EQ(rules.exitsOpen, 1);
 }
 
-TEST(UpdateExits, TargetsOpenAndCloseTheExits) {
-    loadGrid({"PT-x", "-T-E"});
-    processTiles();
-    EXPECT_EQ(tileRows(), Grid({"-T-x", "-T-E"})); // an exit open in the pack stays open
-    map.playerPos[0] = 1;                          // players do not cover targets
-    map.cells[5] |= kBox;
-    processTiles();
-    EXPECT_EQ(tileRows(), Grid({"-T-x", "-*-E"}));
-    EXPECT_EQ(exitsOpen, 0);
-    map.cells[1] |= kBox;
-    processTiles();
-    EXPECT_EQ(tileRows(), Grid({"-*-E", "-*-E"}));
-    EXPECT_EQ(exitsOpen, 1);
-    map.cells[7] |= kBeamH; // an open exit under a beam is not closed
-    map.cells[5] &= ~kBox;
-    processTiles();
-    EXPECT_EQ(tileRows(), Grid({"-*-x", "-T-E"}));
-    EXPECT_EQ(map.cells[7], OpenExit | kBeamH);
-    EXPECT_EQ(exitsOpen, 0);
+TEST_F(UpdateExits, TargetsOpenAndCloseTheExits) {
+    load({"PT-x", "-T-E"});
+    processTiles(board, rules);
+    EXPECT_EQ(tileRows(board), Grid({"-T-x", "-T-E"})); // an exit open in the pack stays open
+    board.playerPos[0] = 1;                          // players do not cover targets
+    board.cells[5] |= kBox;
+    processTiles(board, rules);
+    EXPECT_EQ(tileRows(board), Grid({"-T-x", "-*-E"}));
+    EXPECT_EQ(rules.exitsOpen, 0);
+    board.cells[1] |= kBox;
+    processTiles(board, rules);
+    EXPECT_EQ(tileRows(board), Grid({"-*-E", "-*-E"}));
+    EXPECT_EQ(rules.exitsOpen, 1);
+    board.cells[7] |= kBeamH; // an open exit under a beam is not closed
+    board.cells[5] &= ~kBox;
+    processTiles(board, rules);
+    EXPECT_EQ(tileRows(board), Grid({"-*-x", "-T-E"}));
+    EXPECT_EQ(board.cells[7], OpenExit | kBeamH);
+    EXPECT_EQ(rules.exitsOpen, 0);
 }
 
 } // namespace

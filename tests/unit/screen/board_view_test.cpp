@@ -4,26 +4,17 @@
 
 #include "board/loader.h"
 #include "board/mapstate.h"
-#include "frame/settings.h"
+#include "host/settings.h"
 #include "hostlib.h"
 #include "screen/board_view.h"
 #include "screen/images.h"
-#include "support/packs.h"
+#include "rules/play.h"
+#include "support/screentest.h"
 
 namespace {
 
-class BoardView : public ::testing::Test {
+class BoardView : public ScreenTest {
   protected:
-    void SetUp() override {
-        host::reset();
-        resetBoardView();
-        backgroundIndex = 1;
-    }
-    void TearDown() override {
-        backgroundIndex = 0;
-        host::reset();
-    }
-
     static int pixel(int x, int y) { return host::framebuffer()[y * host::kScreenWidth + x]; }
 
     // The 24 x 24 pixels of the cell in column and row as drawn on the screen.
@@ -99,10 +90,10 @@ TEST_F(BoardView, KeysTakeTheDarkShadeAndDoorsTheMiddleShadeOfTheirColour) {
 TEST_F(BoardView, ABoxOnATargetShowsTheGreenCrateAloneAndElsewhereTheCrateOverTheTile) {
     loadGrid({"P*o", "TOx"});
     drawMap(1);
-    EXPECT_EQ(cellOnScreen(1, 0), tile31);
-    EXPECT_EQ(cellOnScreen(2, 0), tile20);
+    EXPECT_EQ(cellOnScreen(1, 0), boxOnTargetImage);
+    EXPECT_EQ(cellOnScreen(2, 0), boxImage);
     EXPECT_EQ(cellOnScreen(0, 1), *tile[Target]);
-    EXPECT_EQ(cellOnScreen(1, 1), tile20); // a box on a hole
+    EXPECT_EQ(cellOnScreen(1, 1), boxImage); // a box on a hole
     EXPECT_EQ(cellOnScreen(2, 1), *tile[ClosedExit]);
 }
 
@@ -113,11 +104,11 @@ TEST_F(BoardView, AHoleShowsTheBackgroundAndWhateverCrossesIt) {
     map.playerPos[0] = 1;
     map.cells[1] = Hole;
     for (int background : {1, 0}) {
-        backgroundIndex = static_cast<std::uint8_t>(background);
+        settings.backgroundIndex = static_cast<std::uint8_t>(background);
         drawMap(0);
         Image beamAcross = cellOnScreen(2, 0);
         for (int i = 0; i < 576; ++i)
-            ASSERT_EQ(beamAcross[i], tile80a[i] == 0 ? background : 9) << i;
+            ASSERT_EQ(beamAcross[i], beamAcrossImage[i] == 0 ? background : 9) << i;
         EXPECT_EQ(cellPixel(3, 0, 0, 11), 9); // the vertical beam
         EXPECT_EQ(cellPixel(3, 0, 10, 0), 9); // crosses the horizontal one
         EXPECT_EQ(cellPixel(3, 0, 0, 0), background);
@@ -212,7 +203,7 @@ TEST_F(BoardView, HeaderAndStatusLineFormats) {
                .end()
                .bytes;
     usePackBytes(pack);
-    ASSERT_EQ(loadMap(7), 0);
+    ASSERT_EQ(startMap(7), 0);
     struct Case {
         int diamonds, players;
         const char* status;

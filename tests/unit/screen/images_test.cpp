@@ -3,7 +3,7 @@
 #include <functional>
 #include <set>
 
-#include "frame/settings.h"
+#include "host/settings.h"
 #include "screen/images.h"
 #include "screen/palette.h"
 
@@ -33,14 +33,14 @@ TEST(Images, PlayerIsADiscOfTheRecolourableValue) {
                              {6, 17}, {5, 18}, {5, 18}, {4, 19}, {4, 19}, {4, 19},
                              {4, 19}, {4, 19}, {4, 19}, {5, 18}, {5, 18}, {6, 17},
                              {7, 16}, {9, 14}, {0, -1}, {0, -1}, {0, -1}, {0, -1}};
-    expectImage(tile40, [&](int r, int c) { return c >= runs[r][0] && c <= runs[r][1] ? 2 : 0; });
+    expectImage(playerImage, [&](int r, int c) { return c >= runs[r][0] && c <= runs[r][1] ? 2 : 0; });
 }
 
 TEST(Images, BeamsAreBrightRedOnSeeThroughGround) {
-    expectImage(tile80a, [](int r, int c) {
+    expectImage(beamAcrossImage, [](int r, int c) {
         return r == 11 || r == 12 || ((r == 10 || r == 13) && c % 2 == 0) ? 9 : 0;
     });
-    expectImage(tile80b, [](int r, int c) {
+    expectImage(beamDownImage, [](int r, int c) {
         bool on = r % 2 == 0 ? c == 11 || c == 12 : c >= 10 && c <= 13;
         return on ? 9 : 0;
     });
@@ -81,11 +81,11 @@ TEST(Images, EachImageHoldsExactlyItsSpecialValues) {
         {"door A", *tile[DoorRedA], false, true},
         {"door B", *tile[DoorRedB], false, true},
         {"closed exit", *tile[ClosedExit], false, false},
-        {"box", tile20, false, false},
-        {"box on target", tile31, false, false},
-        {"player", tile40, true, true},
-        {"beam across", tile80a, true, false},
-        {"beam down", tile80b, true, false},
+        {"box", boxImage, false, false},
+        {"box on target", boxOnTargetImage, false, false},
+        {"player", playerImage, true, true},
+        {"beam across", beamAcrossImage, true, false},
+        {"beam down", beamDownImage, true, false},
     };
     for (const Case& c : cases) {
         std::set<int> values(c.image.begin(), c.image.end());
@@ -135,9 +135,9 @@ TEST(Images, PicturesCarryTheirMarks) {
         {"filled hole face", *tile[FilledHole], 12, 6, 5},
         {"diamond girdle", *tile[Diamond], 11, 0, 2},
         {"diamond top point", *tile[Diamond], 0, 11, 2},
-        {"box face", tile20, 5, 11, 7},
-        {"box cross", tile20, 2, 2, 16},
-        {"box on target face", tile31, 5, 11, 14},
+        {"box face", boxImage, 5, 11, 7},
+        {"box cross", boxImage, 2, 2, 16},
+        {"box on target face", boxOnTargetImage, 5, 11, 14},
     };
     for (const Case& c : cases) EXPECT_EQ(at(c.image, c.row, c.column), c.value) << c.name;
 
@@ -151,9 +151,8 @@ TEST(Images, PicturesCarryTheirMarks) {
 
 class Merge : public ::testing::Test {
   protected:
-    void SetUp() override { saved = backgroundIndex; }
-    void TearDown() override { backgroundIndex = saved; }
-    std::uint8_t saved = 0;
+    void SetUp() override { resetSettings(); }
+    void TearDown() override { resetSettings(); }
 };
 
 TEST_F(Merge, SpecialValuesOfTheSource) {
@@ -174,7 +173,7 @@ TEST_F(Merge, SpecialValuesOfTheSource) {
         {0, 18, 5, -1, 18},   //
     };
     for (const Case& c : cases) {
-        backgroundIndex = static_cast<std::uint8_t>(c.background);
+        settings.backgroundIndex = static_cast<std::uint8_t>(c.background);
         std::uint8_t destination = static_cast<std::uint8_t>(c.destination);
         std::uint8_t source = static_cast<std::uint8_t>(c.source);
         MergeImage(&destination, &source, 1, c.colour);

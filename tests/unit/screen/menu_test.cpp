@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "frame/host.h"
-#include "frame/settings.h"
+#include "host/host.h"
+#include "host/settings.h"
 #include "screen/menu.h"
 #include "screen/palette.h"
 #include "support/screentest.h"
@@ -43,7 +43,7 @@ TEST_F(Menu, AFullDrawingShowsTheBarItsDividersAndCentredLabelsThenTheTitle) {
         {41, 680, {254, 467}, {147, 360, 573}}, // 639 / 3 = 213
     };
     for (const Case& c : cases) {
-        off_x = c.offX, end_x = c.endX;
+        settings.off_x = c.offX, settings.end_x = c.endX;
         host::recordCalls(true);
         mainMenu(1);
         std::vector<host::Call> rects = callsOf("FBFillRect");
@@ -79,10 +79,10 @@ TEST_F(Menu, TheDividersCutTheBarInTheBackgroundColour) {
     // of a field in the usual safe area, DejaVu Sans does; the whole screen's fields of 240
     // pixels take either.
     for (const char* label : {"1: SPIELEN", "2: LEVELPACKS", "3: ENDE"})
-        if (width(label) > 212) off_x = 0, end_x = 720;
-    const int barWidth = end_x - off_x, field = barWidth / 3;
-    const int dividers[] = {off_x + field, off_x + 2 * field};
-    backgroundIndex = 0;
+        if (width(label) > 212) settings.off_x = 0, settings.end_x = 720;
+    const int barWidth = settings.end_x - settings.off_x, field = barWidth / 3;
+    const int dividers[] = {settings.off_x + field, settings.off_x + 2 * field};
+    settings.backgroundIndex = 0;
     mainMenu(1);
     for (int divider : dividers) {
         for (int y = 440; y < 510; ++y) EXPECT_EQ(at(divider, y), ColourTv) << divider << "," << y;
@@ -92,17 +92,17 @@ TEST_F(Menu, TheDividersCutTheBarInTheBackgroundColour) {
         }
     }
     EXPECT_EQ(count(ColourDarkBlue),
-              barWidth * 60 - 2 * 60 - count(ColourWhite, off_x, 445, barWidth, 60));
-    EXPECT_EQ(at(off_x, 445), ColourDarkBlue);
-    EXPECT_EQ(at(end_x - 1, 504), ColourDarkBlue);
-    if (off_x > 0) {
-        EXPECT_EQ(at(off_x - 1, 445), ColourTv);
+              barWidth * 60 - 2 * 60 - count(ColourWhite, settings.off_x, 445, barWidth, 60));
+    EXPECT_EQ(at(settings.off_x, 445), ColourDarkBlue);
+    EXPECT_EQ(at(settings.end_x - 1, 504), ColourDarkBlue);
+    if (settings.off_x > 0) {
+        EXPECT_EQ(at(settings.off_x - 1, 445), ColourTv);
     }
-    if (end_x < 720) {
-        EXPECT_EQ(at(end_x, 504), ColourTv);
+    if (settings.end_x < 720) {
+        EXPECT_EQ(at(settings.end_x, 504), ColourTv);
     }
     // The labels lie in their fields, in the bar.
-    for (int left : {int(off_x), dividers[0], dividers[1]})
+    for (int left : {int(settings.off_x), dividers[0], dividers[1]})
         EXPECT_GT(count(ColourWhite, left + 1, 462, field - 1, 30), 0) << left;
     EXPECT_EQ(count(ColourWhite, 0, 440, 720, 22) + count(ColourWhite, 0, 492, 720, 84), 0);
 }

@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "frame/host.h"
-#include "frame/settings.h"
+#include "host/host.h"
+#include "host/settings.h"
 #include "screen/message.h"
 #include "screen/palette.h"
 #include "support/screentest.h"
@@ -90,7 +90,7 @@ TEST_F(Message, AnInformationBoxIsCentredInTheSafeAreaAndLastsItsTime) {
 }
 
 TEST_F(Message, TheBoxFollowsTheSafeArea) {
-    off_x = 100, off_y = 50, end_x = 301, end_y = 451; // centre (200, 250)
+    settings.off_x = 100, settings.off_y = 50, settings.end_x = 301, settings.end_y = 451; // centre (200, 250)
     int w = width("RESPEKT", 40);
     host::recordCalls(true);
     FBCenterInfo("RESPEKT", 40, ColourWhite, ColourDarkBlue, 0);
@@ -130,7 +130,7 @@ TEST_F(Message, ADialogStacksTitleAndPromptEachCentredOnItsOwnWidth) {
               (std::array<int, 4>{360 - m / 2 - 30, 210, 360 - m / 2 + m + 29, 366}));
 
     // A prompt wider than the title sets the width the same way.
-    SetUp();
+    freshStart();
     keys("HOME");
     host::recordCalls(true);
     int wide = width("OK: Ja        HOME: Nein", 32);
@@ -156,7 +156,7 @@ TEST_F(Message, ADialogAnswersOkHomeOrTimesOutAfterThirtySeconds) {
         {"wait:2998 HOME", 1, 29990000, 2999},  // the last poll still counts
     };
     for (const Case& c : cases) {
-        SetUp();
+        freshStart();
         keys(c.script);
         EXPECT_EQ(FBCenterDialog("VERLOREN", 80, "OK: noch einmal   HOME: abbruch", 32, ColourWhite,
                                  ColourDarkBlue),

@@ -12,11 +12,12 @@
 #include "board/pack.h"
 #include "files/config.h"
 #include "files/progress.h"
-#include "frame/host.h"
-#include "frame/keys.h"
-#include "frame/settings.h"
+#include "host/host.h"
+#include "host/keys.h"
+#include "host/settings.h"
 #include "screen/palette.h"
-#include "screen/select.h"
+#include "screen/levelselect.h"
+#include "screen/packselect.h"
 #include "support/packs.h"
 #include "support/screentest.h"
 #include "support/tempdir.h"
@@ -35,8 +36,11 @@ Bytes packOf(int count, const std::string& name = "Test") {
 
 class SelectMap : public ScreenTest {
   protected:
-    void SetUp() override {
-        ScreenTest::SetUp();
+    void SetUp() override { freshStart(); }
+
+    // Each test, and each case of a table, starts on a pack of 11 maps at map 1.
+    void freshStart() {
+        ScreenTest::freshStart();
         use(11, 1, 1);
     }
 
@@ -106,7 +110,7 @@ TEST_F(SelectMap, TheSelectionStepsOverPlayableMapsOnly) {
         {9, 5, "RIGHT OK", 5},        // no further than the playable ones
     };
     for (const Case& c : cases) {
-        SetUp();
+        freshStart();
         use(11, c.number, c.highest);
         keys(c.script);
         EXPECT_EQ(selectMap(), c.chosen) << c.script << " from " << c.number;
@@ -144,7 +148,7 @@ TEST_F(SelectMap, KeyZeroTogglesTheBackgroundAndKeepsTheMark) {
     use(11, 2, 5);
     keys("RIGHT 0 OK");
     EXPECT_EQ(selectMap(), 3);
-    EXPECT_EQ(backgroundIndex, 0);
+    EXPECT_EQ(settings.backgroundIndex, 0);
     EXPECT_EQ(at(5, 5), ColourTv);
     EXPECT_EQ(at(700, 300), ColourTv);
     EXPECT_EQ(boxColour(boxX(2), 110), ColourBlue);
@@ -162,7 +166,7 @@ TEST_F(SelectMap, ThirtySecondsWithoutAKeyLeaveAndAnyKeyRestartsThem) {
         {"wait:2998 RIGHT", 2999 + 3000, 2999 + 2999}, // the last poll before the time-out
     };
     for (const Case& c : cases) {
-        SetUp();
+        freshStart();
         keys(c.script);
         EXPECT_EQ(selectMap(), -1) << c.script;
         EXPECT_EQ(host::clockMicros(), c.sleeps * 10000) << c.script;
@@ -250,26 +254,30 @@ namespace fs = std::filesystem;
 
 class SelectPack : public ScreenTest {
   protected:
-    void SetUp() override {
-        ScreenTest::SetUp();
+    void SetUp() override { freshStart(); }
+
+    // Each test, and each case of a table, starts in the menu with the built-in pack at
+    // map 5 of 7 playable, and the default pack directory.
+    void freshStart() {
+        ScreenTest::freshStart();
         selectBuiltinPack();
         getGamefile_Info();
         map.mapNumber = 5;
         highestMap = 7;
-        enableAllMaps = 0;
-        std::strcpy(GamefilePath, kDefaultGamefilePath);
+        settings.enableAllMaps = 0;
+        std::strcpy(settings.GamefilePath, kDefaultGamefilePath);
         fs::create_directories(dir());
     }
     void TearDown() override {
         ScreenTest::TearDown();
         selectBuiltinPack();
-        std::strcpy(GamefilePath, kDefaultGamefilePath);
+        std::strcpy(settings.GamefilePath, kDefaultGamefilePath);
     }
 
     // The pack directory as this process sees it.
-    std::string dir() const { return root.path + GamefilePath; }
+    std::string dir() const { return root.path + settings.GamefilePath; }
     void file(const std::string& name, const Bytes& bytes) const {
-        root.write(fs::path(GamefilePath).relative_path().string() + name, bytes);
+        root.write(fs::path(settings.GamefilePath).relative_path().string() + name, bytes);
     }
     // Names of the pack directory with ".map" in them, in the listing's order.
     std::vector<std::string> listing() const {
@@ -339,8 +347,8 @@ TEST_F(SelectPack, TenFilesAtTheMostAndTheChoiceStartsThePackAtMapOne) {
     std::vector<std::string> listed = listing();
     ASSERT_EQ(listed.size(), 12u);
     for (int allMaps : {0, 1}) {
-        SetUp();
-        enableAllMaps = std::uint8_t(allMaps);
+        freshStart();
+        settings.enableAllMaps = std::uint8_t(allMaps);
         std::string script;
         for (int k = 0; k < 11; ++k) script += "DOWN "; // one more than there are entries below
         run(script + "OK");
@@ -368,7 +376,7 @@ TEST_F(SelectPack, UpAndDownMoveTheMarkWithinTheList) {
     file("a.map", packOf(2));
     file("b.map", packOf(3));
     run("UP DOWN DOWN DOWN UP 0 HOME");
-    EXPECT_EQ(backgroundIndex, 0); // and the screen drawn again on the TV picture
+    EXPECT_EQ(settings.backgroundIndex, 0); // and the screen drawn again on the TV picture
     EXPECT_EQ(at(5, 5), ColourTv);
     EXPECT_EQ(at(81, 111), ColourBlue);
     EXPECT_EQ(at(81, 151), ColourGreen);
@@ -381,11 +389,11 @@ TEST_F(SelectPack, UpAndDownMoveTheMarkWithinTheList) {
 TEST_F(SelectPack, ChoosingInternalMakesTheBuiltInPackCurrent) {
     file("a.map", packOf(4));
     for (int allMaps : {0, 1}) {
-        SetUp();
+        freshStart();
         Bytes other = packOf(3);
         usePackBytes(other);
         std::strcpy(map.packPath, "/lib/quorin/plugins/a.map");
-        enableAllMaps = std::uint8_t(allMaps);
+        settings.enableAllMaps = std::uint8_t(allMaps);
         run("OK");
         EXPECT_EQ(data, inGamefile.data());
         EXPECT_STREQ(map.packPath, "internal");
@@ -397,9 +405,9 @@ TEST_F(SelectPack, ChoosingInternalMakesTheBuiltInPackCurrent) {
 
 TEST_F(SelectPack, WithoutPackFilesItSaysSoAndChangesNothing) {
     for (const char* directory : {"/lib/quorin/plugins/", "/lib/nowhere/", ""}) {
-        SetUp();
+        freshStart();
         file("readme.txt", packOf(1));
-        std::strcpy(GamefilePath, directory);
+        std::strcpy(settings.GamefilePath, directory);
         run("OK");
         std::vector<host::Call> texts = callsOf("FBDrawString");
         ASSERT_EQ(texts.size(), 3u) << directory; // title, measuring, message
@@ -423,7 +431,7 @@ TEST_F(SelectPack, APackThatCannotBeUsedGivesTheBuiltInPack) {
         {"no pack", Bytes{'h', 'e', 'l', 'l', 'o'}, false},
     };
     for (const Case& c : cases) {
-        SetUp();
+        freshStart();
         file("a.map", c.bytes);
         Bytes other = packOf(3);
         usePackBytes(other);
@@ -460,8 +468,8 @@ TEST_F(SelectPack, NamesTooLongForTheListOrForPackPathAreNotOffered) {
         {longDir, {std::string(30, 'n') + ".map"}, {std::string(31, 'n') + ".map"}},
     };
     for (const Case& c : cases) {
-        SetUp();
-        std::strcpy(GamefilePath, c.directory.c_str());
+        freshStart();
+        std::strcpy(settings.GamefilePath, c.directory.c_str());
         fs::create_directories(dir());
         for (const std::string& name : c.left) file(name, packOf(2));
         for (const std::string& name : c.offered) file(name, packOf(2));

@@ -1,0 +1,42 @@
+// Cells of a board: its size, the four directions, and the neighbouring cell.
+#pragma once
+
+#include <cstdint>
+
+#include "board/mapstate.h"
+
+enum class Dir : std::uint8_t { Up, Down, Left, Right };
+
+// The direction a conveyor tile carries to; false for any other tile code.
+constexpr bool conveyorDirection(int tile, Dir& dir) {
+    switch (tile) {
+    case ConveyorUp: dir = Dir::Up; return true;
+    case ConveyorDown: dir = Dir::Down; return true;
+    case ConveyorLeft: dir = Dir::Left; return true;
+    case ConveyorRight: dir = Dir::Right; return true;
+    default: return false;
+    }
+}
+
+// The number of cells of board, 0 when its size is not one the record can hold.
+constexpr int boardCells(const MapState& board) {
+    int cellCount = board.width * board.height;
+    return cellCount <= kMaxCells ? cellCount : 0;
+}
+
+// The cell next to cell in direction dir on board, or -1 when that would leave the board.
+// Column and row are tested separately: no step wraps into another row.
+constexpr int neighbour(const MapState& board, int cell, Dir dir) {
+    int width = board.width;
+    if (cell < 0 || cell >= boardCells(board)) return -1;
+    int column = cell % width;
+    int row = cell / width;
+    switch (dir) {
+    case Dir::Up: --row; break;
+    case Dir::Down: ++row; break;
+    case Dir::Left: --column; break;
+    case Dir::Right: ++column; break;
+    }
+    if (column < 0 || column >= width || row < 0 || row >= board.height) return -1;
+    return row * width + column;
+}

@@ -1,0 +1,26 @@
+// The pack directory: the pack files it offers and switching to one of them.
+#pragma once
+
+#include <cstddef>
+
+#include "board/pack.h"
+
+// Pack files offered at the most, after the built-in pack.
+inline constexpr int kMaxPackFiles = 10;
+// The longest file name offered.
+inline constexpr std::size_t kMaxPackFileName = 49;
+
+// The packs to choose from: the built-in pack first, then the pack files.
+struct PackList {
+    char names[1 + kMaxPackFiles][kMaxPackFileName + 1];
+    int count; // entries, the built-in pack included
+};
+
+// Lists kBuiltinPackPath and the first kMaxPackFiles files of GamefilePath whose names
+// contain ".map". Names longer than kMaxPackFileName, or too long for packPath together
+// with GamefilePath, are not offered: they could be neither shown nor recorded whole.
+void listPacks(PackList& list);
+
+// Makes entry j of list the current pack (the built-in one when the file cannot be used)
+// and plays it from map 1 (startPackAt). False when the file could not be used.
+bool switchPack(const PackList& list, int j);

@@ -1,0 +1,22 @@
+#include "frame/reset.h"
+
+#include "board/mapstate.h"
+#include "board/pack.h"
+#include "files/progress.h"
+#include "host/keyfilter.h"
+#include "host/settings.h"
+#include "rules/play.h"
+#include "screen/board_view.h"
+#include "screen/menu.h"
+
+void resetPlugin() {
+    resetSettings();
+    resetKeyFilter();
+    map = MapState{};
+    shadow = MapState{};
+    ruleState = RuleState{};
+    forgetCurrentPack();
+    highestMap = 1;
+    resetBoardView();
+    resetMainMenu();
+}

@@ -1,0 +1,17 @@
+#include "rules/play.h"
+
+#include "host/host.h"
+#include "host/keyfilter.h"
+#include "rules/start.h"
+#include "rules/turn.h"
+
+RuleState ruleState = {};
+
+void Play() {
+    Outcome outcome = playTurn(map, shadow, ruleState, rccode);
+    if (outcome != kRunning) doexit = outcome;
+}
+
+int startMap(int number) {
+    return startMap(map, shadow, ruleState, number);
+}

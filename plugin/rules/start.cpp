@@ -1,0 +1,13 @@
+#include "rules/start.h"
+
+#include "board/loader.h"
+#include "rules/laser.h"
+
+int startMap(MapState& board, MapState& undo, RuleState& rules, int number) {
+    int result = loadMap(board, number);
+    if (result != kLoadOk) return result;
+    rules = RuleState{};
+    Laserbeam(board, kBeamsCast);
+    undo = board;
+    return kLoadOk;
+}
