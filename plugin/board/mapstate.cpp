@@ -2,3 +2,8 @@
 
 MapState map;
 MapState shadow;
+
+void resetBoards() {
+    map = MapState{};
+    shadow = MapState{};
+}

@@ -36,3 +36,6 @@ static_assert(std::is_standard_layout_v<MapState>);
 // The live board and the one-step undo snapshot.
 extern MapState map;
 extern MapState shadow;
+
+// Both records all zeros, as after loading.
+void resetBoards();

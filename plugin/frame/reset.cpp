@@ -12,8 +12,7 @@
 void resetPlugin() {
     resetSettings();
     resetKeyFilter();
-    map = MapState{};
-    shadow = MapState{};
+    resetBoards();
     ruleState = RuleState{};
     forgetCurrentPack();
     highestMap = 1;

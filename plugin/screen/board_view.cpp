@@ -26,9 +26,6 @@ using Line = char[kTextArea];
 // The background the previous call saw; -1, never a background, before the first call.
 int rememberedBackground = -1;
 
-// The one cell buffer.
-Image cellBuffer;
-
 // The header: "<pack>  by <author>  -  <NN>.  <map>". When the three texts do not fit
 // the line, each gets an equal share of the room (a short one leaves its rest to the
 // others) and a text cut to its share ends in "...", so the map's number always shows.
@@ -76,10 +73,10 @@ void formatStatus(Line& line) {
                   map.mapCount, "Spieler:", map.playerCount, "Diamanten:", map.diamondsLeft);
 }
 
-// Composes the picture of the cell with byte cell and index index in cellBuffer: the
+// Composes the picture of the cell with byte cell and index index in buffer: the
 // background, the tile, then a box, the beams and the first player standing there.
-void composeCell(std::uint8_t cell, int index) {
-    std::uint8_t* buffer = cellBuffer.data();
+void composeCell(std::uint8_t cell, int index, Image& picture) {
+    std::uint8_t* buffer = picture.data();
     std::memset(buffer, settings.backgroundIndex, kImageSize);
     int code = cell & kTileMask;
     bool box = (cell & kBox) != 0;
@@ -113,8 +110,9 @@ void drawBoard() {
         int y = board.y + kImageSide * (index / map.width);
         if (x < 0 || y < 0 || x + kImageSide > kScreenWidth || y + kImageSide > kScreenHeight)
             continue;
-        composeCell(map.cells[index], index);
-        FBCopyImage(x, y, kImageSide, kImageSide, cellBuffer.data());
+        Image cellImage;
+        composeCell(map.cells[index], index, cellImage);
+        FBCopyImage(x, y, kImageSide, kImageSide, cellImage.data());
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "run.h"
 #include "support/packs.h"
@@ -18,10 +19,13 @@ constexpr char kPluginDir[] = "lib/quorin/plugins/";
 
 // Map 1 of the built-in pack, solved: the four diamonds, the holes filled with the
 // four boxes on the way, and the last turn on the exit.
-constexpr char kSolveBuiltinMap1[] = "UUURRRLDDLDRRRR"
-                                     "UUUDRRRDRUUUU"
-                                     "LLLLRUURULL"
-                                     "LLDDDUUURRRRRR.";
+std::string solutionOfBuiltinMap1() {
+    std::ifstream in(std::string(TARVO_SOURCE) + "/tests/data/builtin-map1.moves");
+    std::string moves;
+    std::getline(in, moves);
+    EXPECT_FALSE(moves.empty()) << "no solution of map 1 to play";
+    return moves;
+}
 
 // What writeStatfile writes for a pack path and a highest map.
 std::string statText(const std::string& pack, int highest) {
@@ -127,7 +131,7 @@ TEST_F(Game, HomeAtTheSaveQuestionWritesNothing) {
 TEST_F(Game, SolvingMapOneStartsMapTwoAndTheSavedProgressComesBack) {
     // Choose map 1, solve it, look at the map that follows, give it up, leave and save.
     e2e::Run run =
-        play(std::string("1 OK moves:") + kSolveBuiltinMap1 + " shot:won.png HOME HOME 3 OK");
+        play("1 OK moves:\"" + solutionOfBuiltinMap1() + "\" shot:won.png HOME HOME 3 OK");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("write '/lib/quorin/plugins/tarvo.stat'...\n"), std::string::npos)
         << run.out;

@@ -82,7 +82,8 @@ if(NOT "${lines}" STREQUAL "")
 endif()
 
 # A solution of map 1: the last player walks out with every diamond taken, turn 54.
-sim(0 --moves "UUURRRLDDLDRRRR UUUDRRRDRUUUU LLLLRUURULL LLDDDUUURRRRRR.")
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../data/builtin-map1.moves solution LIMIT_COUNT 1)
+sim(0 --moves "${solution}")
 expect_field("${lines}" turn 54)
 expect_field("${lines}" doexit 1)
 expect_field("${lines}" diamondsLeft 0)

@@ -24,9 +24,8 @@ const Grid kSmall = {"#####", "#P-E#", "#####"};
 class PackTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        data = nullptr;
-        dataSize = 0;
-        map = MapState{};
+        forgetCurrentPack();
+        resetBoards();
     }
 };
 

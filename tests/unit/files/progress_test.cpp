@@ -167,7 +167,7 @@ TEST_F(ProgressTest, WriteThenReadRestoresPackAndMap) {
     EXPECT_EQ(write(), "write '" + statPath() + "'...\n");
     EXPECT_EQ(dir.read("tarvo.stat"), statText("internal", "3"));
 
-    map = MapState{};
+    resetBoards();
     highestMap = 99;
     EXPECT_EQ(read(), "read '" + statPath() + "'...\n");
     expectBuiltin(3, 3);
@@ -180,7 +180,7 @@ TEST_F(ProgressTest, WriteThenReadAPackWithASpaceInItsName) {
     write();
     EXPECT_EQ(dir.read("tarvo.stat"), statText(path, "4"));
 
-    map = MapState{};
+    resetBoards();
     read();
     EXPECT_STREQ(map.packPath, path.c_str());
     EXPECT_EQ(map.mapCount, 5);
