@@ -54,6 +54,28 @@ bool setGameCode(const void* address);
 // relative path is taken from dir, ".." stops at dir). "" (the default) maps nothing.
 void setRoot(const std::string& dir);
 
+// Faults in the game's file calls, for tests of what the game does when a disk is full,
+// a folder read-only or the process dies part-way. Once set, the game's calls open,
+// creat, fopen, opendir, stat, lstat, access, mkdir, rmdir, unlink, remove, rename,
+// truncate, write, fsync, fdatasync, fchmod and close are counted from 1.
+struct FileFaults {
+    std::uint64_t failCall = 0; // the call that fails, or stops the process; 0 for none
+    int error = 5;              // errno of a failing call (EIO)
+    bool stop = false;          // stop the process at the fault instead of failing
+    // Bytes the game's writes may take in all. A write that asks for more writes what is
+    // left and returns that much (or stops the process right after it); a write when
+    // nothing is left fails with error (or stops the process before it).
+    std::uint64_t writeBytes = UINT64_MAX;
+};
+// The exit status of a process stopped by a fault: it ends at once, as if killed.
+inline constexpr int kStoppedByFault = 86;
+// Sets the faults and starts counting from 0; FileFaults{} fails nothing and only counts.
+// reset ends the counting.
+void setFileFaults(const FileFaults& faults);
+// The game's file calls counted, and the bytes its writes took, since setFileFaults.
+std::uint64_t fileCalls();
+std::uint64_t bytesWritten();
+
 // The font of FBDrawString: by default DejaVu Sans, found with fontconfig, else the
 // built-in bitmap font. useFontFile chooses a font file (false, with a message in error,
 // when it cannot be loaded or FreeType is not built in); fontName is the file in use or
@@ -75,7 +97,7 @@ const std::vector<Call>& calls();
 
 // Back to the state of a freshly loaded library: black screen, empty palette, no key
 // source, clock 0 and real, no sleep handler, devices closed, nothing recorded, no game
-// code and no root, the default font.
+// code and no root, no file faults, the default font.
 void reset();
 
 // A rectangle of the screen, in pixels.

@@ -20,6 +20,13 @@
 
 namespace host {
 
+// The longest key script read from a file or standard input: 1 MiB.
+inline constexpr std::size_t kMaxScriptBytes = 1 << 20;
+
+// Reads the text of a key script from the file name, "-" for standard input, at most
+// kMaxScriptBytes. False, with a message in error, when it cannot be read or holds more.
+bool readScriptFile(const std::string& name, std::string& text, std::string& error);
+
 class KeyScript {
   public:
     // Adds the tokens of text; false, with a message naming the token, when one is

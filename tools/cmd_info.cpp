@@ -1,5 +1,7 @@
 // tarvo-pack info: what a pack holds, map by map, as the game's loader sees it.
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "board/loader.h"
 #include "board/mapstate.h"
@@ -9,45 +11,159 @@
 #include "text.h"
 
 const char* const kInfoHelp =
-    "usage: tarvo-pack info PACK\n"
+    "usage: tarvo-pack info PACK [--json]\n"
     "\n"
-    "Shows the pack's name, author, number of maps and bonus maps and, for each map,\n"
-    "its number, name, size, players, boxes, diamonds, keys per colour (red, green,\n"
-    "yellow, blue), targets, laser and conveyor switches and emitters.\n"
+    "Shows the pack's name, author, number of maps and bonus maps and, for each map, a\n"
+    "row of a table: its number, name, size, players, boxes, diamonds, keys per colour\n"
+    "(red, green, yellow, blue), targets, laser and conveyor switches and emitters; for a\n"
+    "map the game does not load, why. Names are shown in UTF-8.\n"
+    "\n"
+    "  --json   the same as one JSON object on one line, for programs: \"pack\", \"author\",\n"
+    "           \"mapCount\", \"bonusCount\" and \"maps\", a list of objects with \"number\",\n"
+    "           \"name\", \"loads\" and either the counts or \"error\"\n"
+    "\n"
     "PACK is a pack file or the word builtin.\n";
 
-static void printMap(int number) {
-    int result = loadMap(map, number);
-    if (result != kLoadOk) {
-        std::printf("map %3d: does not load (%s)\n", number,
-                    result == kLoadNoGrid ? "no usable grid" : "not found");
-        return;
-    }
-    int boxes = 0, emitters = 0, targets = 0, laserSwitches = 0, conveyorSwitches = 0;
+namespace {
+
+// What the loader makes of one map chunk.
+struct MapInfo {
+    int number = 0;
+    const char* name = nullptr;
+    MapProblem problem;
+    int width = 0, height = 0, players = 0, boxes = 0, diamonds = 0;
+    int keys[4] = {};
+    int targets = 0, laserSwitches = 0, conveyorSwitches = 0, emitters = 0;
+};
+
+MapInfo mapInfo(int number) {
+    MapInfo info;
+    info.number = number;
+    map.mapName = nullptr; // a map without a name chunk shows none, not the one before
+    loadMap(map, number, &info.problem);
+    info.name = map.mapName;
+    if (info.problem.kind != MapProblem::kMapOk) return info;
+    info.width = map.width;
+    info.height = map.height;
+    info.players = map.playerCount;
+    info.diamonds = map.diamondsLeft;
+    for (int c = 0; c < 4; ++c) info.keys[c] = map.keysLeft[c];
     for (int j = 0; j < map.width * map.height; ++j) {
-        boxes += (map.cells[j] & kBox) != 0;
-        emitters += map.cells[j] == LaserEmitter;
+        info.boxes += (map.cells[j] & kBox) != 0;
+        info.emitters += map.cells[j] == LaserEmitter;
     }
-    for (auto pos : map.targetPos) targets += pos >= 0;
-    for (auto pos : map.laserSwitchPos) laserSwitches += pos >= 0;
-    for (auto pos : map.conveyorSwitchPos) conveyorSwitches += pos >= 0;
-    std::printf("map %3d: %-20s %2dx%-2d players %d boxes %2d diamonds %2d keys %d/%d/%d/%d "
-                "targets %2d laser switches %d conveyor switches %d emitters %d\n",
-                number, utf8FromLatin1(map.mapName).c_str(), map.width, map.height, map.playerCount,
-                boxes, map.diamondsLeft, map.keysLeft[0], map.keysLeft[1], map.keysLeft[2],
-                map.keysLeft[3], targets, laserSwitches, conveyorSwitches, emitters);
+    for (auto pos : map.targetPos) info.targets += pos >= 0;
+    for (auto pos : map.laserSwitchPos) info.laserSwitches += pos >= 0;
+    for (auto pos : map.conveyorSwitchPos) info.conveyorSwitches += pos >= 0;
+    return info;
 }
 
-int runInfo(const Args& args) {
-    if (args.size() != 1) return fail("info takes one PACK (see 'tarvo-pack info --help')");
-    if (!usePack(args[0])) return 1;
-    std::printf("pack:    %s\nauthor:  %s\nmaps:    %d\nbonus:   %d\n",
-                utf8FromLatin1(map.packName).c_str(), utf8FromLatin1(map.author).c_str(),
-                map.mapCount, map.bonusCount);
+std::vector<MapInfo> allMaps() {
+    std::vector<MapInfo> maps;
     Chunk chunk{};
     for (std::size_t at = 0; chunkAt(data, dataSize, at, chunk) && chunk.type != kChunkEnd;
          at = chunk.next) {
-        if (chunk.type == kChunkMap && chunk.length >= 1) printMap(chunk.payload[0]);
+        if (chunk.type == kChunkMap && chunk.length >= 1) maps.push_back(mapInfo(chunk.payload[0]));
     }
+    return maps;
+}
+
+std::string keysText(const MapInfo& m) {
+    return std::to_string(m.keys[0]) + "/" + std::to_string(m.keys[1]) + "/" +
+           std::to_string(m.keys[2]) + "/" + std::to_string(m.keys[3]);
+}
+
+// The table: a header row and one row a map; every column as wide as its widest cell,
+// numbers to the right, the name to the left. A map that does not load has its number,
+// its name and why.
+void printTable(const std::vector<MapInfo>& maps) {
+    using Row = std::vector<std::string>;
+    std::vector<Row> rows = {{"map", "name", "size", "players", "boxes", "diamonds",
+                              "keys r/g/y/b", "targets", "laser switches", "conveyor switches",
+                              "emitters"}};
+    for (const MapInfo& m : maps) {
+        Row row = {std::to_string(m.number), terminalText(m.name)};
+        if (m.problem.kind != MapProblem::kMapOk) {
+            row.push_back("does not load: " + mapProblemText(m.problem));
+        } else {
+            for (int value : {m.players, m.boxes, m.diamonds}) row.push_back(std::to_string(value));
+            row.insert(row.begin() + 2, std::to_string(m.width) + "x" + std::to_string(m.height));
+            row.push_back(keysText(m));
+            for (int value : {m.targets, m.laserSwitches, m.conveyorSwitches, m.emitters})
+                row.push_back(std::to_string(value));
+        }
+        rows.push_back(row);
+    }
+    std::vector<std::size_t> widths(rows[0].size(), 0);
+    for (const Row& row : rows) {
+        // A refused map's reason runs on past the columns: it sets no width.
+        std::size_t counted = row.size() == widths.size() ? row.size() : 2;
+        for (std::size_t c = 0; c < counted; ++c)
+            widths[c] = std::max(widths[c], displayWidth(row[c]));
+    }
+    for (const Row& row : rows) {
+        bool full = row.size() == widths.size();
+        std::string line;
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            std::string pad(full || c < 2 ? widths[c] - displayWidth(row[c]) : 0, ' ');
+            if (c > 0) line += "  ";
+            line += c == 1 ? row[c] + pad : pad + row[c];
+        }
+        std::printf("%s\n", line.c_str());
+    }
+}
+
+void printJson(const std::vector<MapInfo>& maps) {
+    std::string out = "{\"pack\":" + jsonString(map.packName) + ",\"author\":" +
+                      jsonString(map.author) + ",\"mapCount\":" + std::to_string(map.mapCount) +
+                      ",\"bonusCount\":" + std::to_string(map.bonusCount) + ",\"maps\":[";
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+        const MapInfo& m = maps[i];
+        if (i > 0) out += ",";
+        out += "{\"number\":" + std::to_string(m.number) + ",\"name\":" + jsonString(m.name);
+        if (m.problem.kind != MapProblem::kMapOk) {
+            out += ",\"loads\":false,\"error\":" + jsonString(mapProblemText(m.problem).c_str()) + "}";
+            continue;
+        }
+        out += ",\"loads\":true,\"width\":" + std::to_string(m.width) +
+               ",\"height\":" + std::to_string(m.height) +
+               ",\"players\":" + std::to_string(m.players) +
+               ",\"boxes\":" + std::to_string(m.boxes) +
+               ",\"diamonds\":" + std::to_string(m.diamonds) + ",\"keys\":[" +
+               std::to_string(m.keys[0]) + "," + std::to_string(m.keys[1]) + "," +
+               std::to_string(m.keys[2]) + "," + std::to_string(m.keys[3]) +
+               "],\"targets\":" + std::to_string(m.targets) +
+               ",\"laserSwitches\":" + std::to_string(m.laserSwitches) +
+               ",\"conveyorSwitches\":" + std::to_string(m.conveyorSwitches) +
+               ",\"emitters\":" + std::to_string(m.emitters) + "}";
+    }
+    std::printf("%s]}\n", out.c_str());
+}
+
+} // namespace
+
+int runInfo(const Args& args) {
+    std::string pack;
+    bool json = false;
+    for (const std::string& arg : args) {
+        if (arg == "--json") {
+            json = true;
+        } else if (pack.empty() && !arg.empty() && arg[0] != '-') {
+            pack = arg;
+        } else {
+            return fail("info: unexpected '%s' (see 'tarvo-pack info --help')", arg.c_str());
+        }
+    }
+    if (pack.empty()) return fail("info takes one PACK (see 'tarvo-pack info --help')");
+    if (!usePack(pack)) return 1;
+    std::vector<MapInfo> maps = allMaps();
+    if (json) {
+        printJson(maps);
+        return 0;
+    }
+    std::printf("pack:    %s\nauthor:  %s\nmaps:    %d\nbonus:   %d\n\n",
+                terminalText(map.packName).c_str(), terminalText(map.author).c_str(),
+                map.mapCount, map.bonusCount);
+    printTable(maps);
     return 0;
 }

@@ -1,4 +1,5 @@
 // tarvo-pack render: the playing screen of one map, drawn as the game draws it, as a PNG.
+#include <cctype>
 #include <cstdio>
 
 #include "board/loader.h"
@@ -23,6 +24,18 @@ const char* const kRenderHelp =
     "\n"
     "PACK is a pack file or the word builtin.\n";
 
+// True when name ends in ".png", in any letter case.
+static bool hasPngSuffix(const std::string& name) {
+    constexpr char kSuffix[] = ".png";
+    constexpr std::size_t length = sizeof kSuffix - 1;
+    if (name.size() <= length) return false;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (std::tolower(static_cast<unsigned char>(name[name.size() - length + i])) != kSuffix[i])
+            return false;
+    }
+    return true;
+}
+
 int runRender(const Args& args) {
     std::string pack, output;
     long number = -1;
@@ -46,10 +59,13 @@ int runRender(const Args& args) {
     if (pack.empty() || number < 0 || output.empty()) {
         return fail("render needs PACK, --map N and -o FILE.png (see 'tarvo-pack render --help')");
     }
+    if (!hasPngSuffix(output)) {
+        return fail("render writes a PNG: give -o a name ending in .png, not '%s'",
+                    output.c_str());
+    }
     if (!usePack(pack)) return 1;
     int result = startMap(int(number));
-    if (result == kLoadNoSuchMap) return fail("%s has no map %ld", pack.c_str(), number);
-    if (result != kLoadOk) return fail("map %ld of %s does not load", number, pack.c_str());
+    if (result != kLoadOk) return mapFailure(pack, number);
 
     host::reset();
     loadPalette();

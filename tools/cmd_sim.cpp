@@ -84,8 +84,7 @@ int runSim(const Args& args) {
     MapState undo{};
     RuleState rules{};
     int result = startMap(board, undo, rules, int(number));
-    if (result == kLoadNoSuchMap) return fail("%s has no map %ld", pack.c_str(), number);
-    if (result != kLoadOk) return fail("map %ld of %s does not load", number, pack.c_str());
+    if (result != kLoadOk) return mapFailure(pack, number);
 
     Outcome outcome = kRunning;
     int turn = 0;

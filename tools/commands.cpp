@@ -25,9 +25,13 @@ int fail(const char* format, ...) {
 }
 
 bool parseMapNumber(const std::string& text, long& number) {
-    char* end = nullptr;
-    number = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != 0 || number < 0 || number > 255) {
+    // Spaces around the number are allowed, on either side alike; nothing else is.
+    std::size_t first = text.find_first_not_of(' ');
+    std::size_t last = text.find_last_not_of(' ');
+    std::string digits = first == std::string::npos ? "" : text.substr(first, last - first + 1);
+    bool valid = !digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos;
+    number = valid ? std::strtol(digits.c_str(), nullptr, 10) : -1;
+    if (number < 0 || number > 255) {
         fail("--map takes a number from 0 to 255, not '%s'", text.c_str());
         return false;
     }

@@ -18,8 +18,9 @@ const std::vector<Command>& commands();
 // Shared by the commands: a message to standard error, exit status 1.
 int fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// The map number of --map: 0 (the first map chunk) to 255. False, with the message on
-// standard error, for anything else.
+// The map number of --map: 0 (the first map chunk) to 255 in decimal digits, spaces
+// before and after it allowed. False, with the message on standard error, for anything
+// else.
 bool parseMapNumber(const std::string& text, long& number);
 
 int runInfo(const Args& args);

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "commands.h"
+#include "host/report.h"
 
 static const char* kUsage =
     "usage: tarvo-pack COMMAND [ARGS]\n"
     "\n"
     "Commands:\n"
-    "  info PACK                         name, author and maps of a pack\n"
+    "  info PACK [--json]                name, author and maps of a pack\n"
     "  export builtin -o FILE            write the built-in pack's bytes to FILE\n"
     "  sim PACK --map N [--moves M] [--trace]\n"
     "                                    load map N and play a move string, printing\n"
@@ -21,6 +22,9 @@ static const char* kUsage =
     "PACK is a pack file or the word builtin. 'tarvo-pack COMMAND --help' tells more.\n";
 
 int main(int argc, char** argv) {
+    // Standard output holds the command's result alone; the game's report lines about
+    // the packs it reads go beside the messages.
+    reportStream = stderr;
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         std::fputs(kUsage, argc < 2 ? stderr : stdout);
         return argc < 2 ? 1 : 0;

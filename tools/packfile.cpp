@@ -1,9 +1,121 @@
 #include "packfile.h"
 
-#include <cstdio>
 #include <sys/stat.h>
 
-#include "board/pack.h"
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "board/mapstate.h"
+#include "commands.h"
+
+namespace {
+
+__attribute__((format(printf, 1, 2))) std::string format(const char* pattern, ...) {
+    char text[200];
+    va_list args;
+    va_start(args, pattern);
+    std::vsnprintf(text, sizeof text, pattern, args);
+    va_end(args);
+    return text;
+}
+
+std::string fileTypeText(unsigned type) {
+    switch (type & S_IFMT) {
+    case S_IFDIR: return "a folder";
+    case S_IFIFO: return "a FIFO";
+    case S_IFCHR: return "a character device";
+    case S_IFBLK: return "a block device";
+    case S_IFSOCK: return "a socket";
+    default: return "no regular file";
+    }
+}
+
+std::string readFailureText(const ReadFailure& failure) {
+    switch (failure.kind) {
+    case ReadFailure::kNone: break;
+    case ReadFailure::kCannotOpen: return std::strerror(failure.error);
+    case ReadFailure::kNotRegular:
+        return fileTypeText(failure.fileType) + ", not a regular file: not read";
+    case ReadFailure::kTooLarge:
+        return format("too large: %llu bytes (at most %zu)", failure.size, kMaxFileSize);
+    case ReadFailure::kReadError:
+        return failure.error != 0 ? "cannot be read: " + std::string(std::strerror(failure.error))
+                                  : std::string("the file ended before its size was read");
+    case ReadFailure::kNoMemory: return "no memory to read it";
+    }
+    return "unreadable";
+}
+
+} // namespace
+
+std::string packProblemText(const PackProblem& problem) {
+    switch (problem.kind) {
+    case PackProblem::kPackOk: break;
+    case PackProblem::kPathTooLong:
+        return format("the path is %zu characters long (the game takes at most %zu)",
+                      problem.size, kMaxPackPath);
+    case PackProblem::kUnreadable: return readFailureText(problem.read);
+    case PackProblem::kEmpty: return "empty file";
+    case PackProblem::kChunkPastEnd:
+        return format("the chunk at offset %zu runs past the end of the file (%zu bytes)",
+                      problem.offset, problem.size);
+    case PackProblem::kNoEndChunk:
+        return format("no end chunk (0x%02X) after the last chunk (%zu bytes)", kChunkEnd,
+                      problem.size);
+    }
+    return "a usable pack";
+}
+
+std::string mapProblemText(const MapProblem& problem) {
+    switch (problem.kind) {
+    case MapProblem::kMapOk: return "it loads";
+    case MapProblem::kNotFound: return "no such map";
+    case MapProblem::kNoGrid: return "no grid chunk";
+    case MapProblem::kNoSize: return "the grid chunk is too short to hold its width and height";
+    case MapProblem::kNoCells:
+        return format("a grid of %d x %d has no cells", problem.width, problem.height);
+    case MapProblem::kTooManyCells:
+        return format("more than %d cells (%d x %d = %d)", kMaxCells, problem.width,
+                      problem.height, problem.count);
+    case MapProblem::kGridShort:
+        return format("the grid holds %d cells, fewer than %d x %d = %d", problem.count,
+                      problem.width, problem.height, problem.width * problem.height);
+    case MapProblem::kBadTile:
+        return format("tile code %d at column %d, row %d", problem.count, problem.column + 1,
+                      problem.row + 1);
+    case MapProblem::kNoStart: return "no start marker";
+    case MapProblem::kTooManyStarts:
+        return format("%d start markers (at most %d)", problem.count, kMaxPlayers);
+    case MapProblem::kTooManyLaserSwitches:
+        return format("%d laser switches (at most %d)", problem.count, kMaxSwitches);
+    case MapProblem::kTooManyConveyorSwitches:
+        return format("%d conveyor switches (at most %d)", problem.count, kMaxSwitches);
+    case MapProblem::kTooManyTargets:
+        return format("%d targets (at most %d)", problem.count, kMaxTargets);
+    }
+    return "it does not load";
+}
+
+std::string mapNumbers() {
+    std::vector<int> numbers;
+    Chunk chunk{};
+    for (std::size_t at = 0; chunkAt(data, dataSize, at, chunk) && chunk.type != kChunkEnd;
+         at = chunk.next) {
+        if (chunk.type == kChunkMap && chunk.length >= 1) numbers.push_back(chunk.payload[0]);
+    }
+    std::string text;
+    for (std::size_t i = 0; i < numbers.size();) {
+        std::size_t last = i;
+        while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1) ++last;
+        if (!text.empty()) text += ", ";
+        text += std::to_string(numbers[i]);
+        if (last > i) text += "-" + std::to_string(numbers[last]);
+        i = last + 1;
+    }
+    return text.empty() ? "none" : text;
+}
 
 bool usePack(const std::string& pack) {
     if (pack == "builtin") {
@@ -11,17 +123,22 @@ bool usePack(const std::string& pack) {
         getGamefile_Info();
         return true;
     }
-    struct stat st {};
-    if (stat(pack.c_str(), &st) != 0) {
-        std::fprintf(stderr, "tarvo-pack: %s: no such file\n", pack.c_str());
-        return false;
-    }
-    if (readGamefile(pack.c_str()) != 0) {
-        std::fprintf(stderr,
-                     "tarvo-pack: %s: not a usable pack (empty, over 32767 bytes, broken "
-                     "chunks, unreadable, or a path over 79 characters)\n",
-                     pack.c_str());
+    PackProblem problem;
+    if (readGamefile(pack.c_str(), &problem) != 0) {
+        fail("%s: %s", pack.c_str(), packProblemText(problem).c_str());
         return false;
     }
     return true;
+}
+
+int mapFailure(const std::string& pack, long number) {
+    MapState scratch{};
+    MapProblem problem;
+    loadMap(scratch, int(number), &problem);
+    if (problem.kind == MapProblem::kNotFound) {
+        return fail("%s has no map %ld (its maps: %s)", pack.c_str(), number,
+                    mapNumbers().c_str());
+    }
+    return fail("map %ld of %s does not load: %s", number, pack.c_str(),
+                mapProblemText(problem).c_str());
 }

@@ -8,9 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -58,18 +55,6 @@ bool takeShot(const std::string& path) {
 [[noreturn]] void windowClosed() {
     complain("the window was closed: the plug-in is stopped where it stood");
     stopInsideGame(0);
-}
-
-// The text of a script given as a file, "-" for standard input.
-bool readScript(const std::string& name, std::string& text) {
-    if (name == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), {});
-        return true;
-    }
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), {});
-    return !in.bad();
 }
 
 // The plug-in file: as given (a bare name is taken from the working directory, not
@@ -130,8 +115,8 @@ int run(int argc, char** argv) {
     host::KeyScript script;
     for (const auto& [isFile, text] : options.scripts) {
         std::string source = text;
-        if (isFile && !readScript(text, source)) {
-            complain("cannot read the key script " + text);
+        if (isFile && !host::readScriptFile(text, source, error)) {
+            complain(error);
             return kFailed;
         }
         if (!script.add(source, error)) {

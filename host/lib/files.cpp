@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <string_view>
 
@@ -16,6 +17,13 @@ namespace host {
 namespace {
 
 std::atomic<const void*> gameBase{nullptr}; // load address of the plug-in, null for none
+std::atomic<bool> faultsSet{false};
+FileFaults faults;
+std::uint64_t counted = 0;
+std::uint64_t written = 0;
+
+[[noreturn]] void stopProcess() { std::_Exit(kStoppedByFault); }
+
 std::mutex rootLock;
 std::string root;
 thread_local std::array<std::string, 2> mapped;
@@ -42,6 +50,46 @@ void setRoot(const std::string& dir) {
 void detail::resetFiles() {
     gameBase = nullptr;
     setRoot("");
+    setFileFaults(FileFaults{});
+    faultsSet = false;
+}
+
+void setFileFaults(const FileFaults& planned) {
+    faults = planned;
+    counted = 0;
+    written = 0;
+    faultsSet = true;
+}
+
+std::uint64_t fileCalls() { return counted; }
+std::uint64_t bytesWritten() { return written; }
+
+bool detail::countingFiles() { return faultsSet; }
+
+int detail::fileFault() {
+    if (!faultsSet) return 0;
+    if (++counted != faults.failCall) return 0;
+    if (faults.stop) stopProcess();
+    return faults.error;
+}
+
+int detail::plannedWrite(unsigned long count, unsigned long& allowed, bool& stopAfter) {
+    allowed = count;
+    stopAfter = false;
+    if (int error = fileFault()) return error;
+    if (count <= faults.writeBytes - written) return 0;
+    allowed = static_cast<unsigned long>(faults.writeBytes - written);
+    if (allowed > 0) {
+        stopAfter = faults.stop;
+        return 0;
+    }
+    if (faults.stop) stopProcess();
+    return faults.error;
+}
+
+void detail::wrote(long bytes, bool stop) {
+    if (bytes > 0) written += static_cast<std::uint64_t>(bytes);
+    if (stop) stopProcess();
 }
 
 bool detail::fromGame(const void* caller) {

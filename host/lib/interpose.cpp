@@ -1,11 +1,14 @@
 // The C library calls of the game that the host takes over: the sleep (select on no
-// descriptors), which the virtual clock or the window's event loop serves, and every
-// call that takes a path, which is taken under the receiver root. The definitions here
-// come before the C library's in the process, so the plug-in binds them by name; each
-// passes the call on unchanged unless it comes from the game.
+// descriptors), which the virtual clock or the window's event loop serves, every call
+// that takes a path, which is taken under the receiver root, and the file calls that
+// tests make fail (setFileFaults). The definitions here come before the C library's in
+// the process, so the plug-in binds them by name; each passes the call on unchanged
+// unless it comes from the game.
 #include <dlfcn.h>
 #include <sys/select.h>
+#include <sys/types.h>
 
+#include <cerrno>
 #include <cstdarg>
 
 #include "interpose.h"
@@ -22,6 +25,20 @@ template <class Function> Function next(const char* name) {
 #define TARVO_NEXT(name, type)                                                                     \
     static const auto real = next<type>(name);                                                     \
     const bool game = fromGame(__builtin_return_address(0))
+
+// The same for a call on a descriptor, which is looked at only while file calls count.
+#define TARVO_NEXT_FD(name, type)                                                                  \
+    static const auto real = next<type>(name);                                                     \
+    const bool game = countingFiles() && fromGame(__builtin_return_address(0))
+
+// A game's call that a planned fault fails returns failed with errno set.
+#define TARVO_FAULT(failed)                                                                        \
+    if (game) {                                                                                    \
+        if (int error = fileFault()) {                                                             \
+            errno = error;                                                                         \
+            return failed;                                                                         \
+        }                                                                                          \
+    }
 
 const char* path(bool game, const char* p, int slot = 0) {
     return game && p != nullptr ? mapPath(p, slot) : p;
@@ -46,6 +63,7 @@ int select(int nfds, fd_set* readfds, fd_set* writefds, fd_set* exceptfds,
 #define TARVO_OPEN(name)                                                                           \
     int name(const char* p, int flags, ...) {                                                      \
         TARVO_NEXT(#name, int (*)(const char*, int, ...));                                         \
+        TARVO_FAULT(-1)                                                                            \
         unsigned mode = 0;                                                                         \
         if (openTakesMode(flags)) {                                                                \
             va_list args;                                                                          \
@@ -61,6 +79,7 @@ TARVO_OPEN(open64)
 #define TARVO_PATH_CALL(result, name, second)                                                      \
     result name(const char* p, second arg) {                                                       \
         TARVO_NEXT(#name, result (*)(const char*, second));                                        \
+        TARVO_FAULT((result)(-1))                                                                  \
         return real(path(game, p), arg);                                                           \
     }
 TARVO_PATH_CALL(int, __open_2, int)
@@ -80,6 +99,7 @@ TARVO_PATH_CALL(int, truncate, long)
 #define TARVO_PATH_ONLY(result, name)                                                              \
     result name(const char* p) {                                                                   \
         TARVO_NEXT(#name, result (*)(const char*));                                                \
+        TARVO_FAULT((result)(-1))                                                                  \
         return real(path(game, p));                                                                \
     }
 TARVO_PATH_ONLY(void*, opendir)
@@ -89,7 +109,33 @@ TARVO_PATH_ONLY(int, rmdir)
 
 int rename(const char* from, const char* to) {
     TARVO_NEXT("rename", int (*)(const char*, const char*));
+    TARVO_FAULT(-1)
     return real(path(game, from, 0), path(game, to, 1));
 }
+
+ssize_t write(int fd, const void* buffer, size_t count) {
+    TARVO_NEXT_FD("write", ssize_t (*)(int, const void*, size_t));
+    if (!game) return real(fd, buffer, count);
+    unsigned long allowed = 0;
+    bool stopAfter = false;
+    if (int error = plannedWrite(count, allowed, stopAfter)) {
+        errno = error;
+        return -1;
+    }
+    ssize_t done = real(fd, buffer, allowed);
+    wrote(done, stopAfter);
+    return done;
+}
+
+#define TARVO_FD_CALL(name, ...)                                                                   \
+    int name(int fd __VA_OPT__(, ) __VA_ARGS__ __VA_OPT__(arg)) {                                  \
+        TARVO_NEXT_FD(#name, int (*)(int __VA_OPT__(, ) __VA_ARGS__));                             \
+        TARVO_FAULT(-1)                                                                            \
+        return real(fd __VA_OPT__(, arg));                                                         \
+    }
+TARVO_FD_CALL(close)
+TARVO_FD_CALL(fsync)
+TARVO_FD_CALL(fdatasync)
+TARVO_FD_CALL(fchmod, mode_t)
 
 } // extern "C"

@@ -18,6 +18,20 @@ bool takeSleep(long long micros);
 // mapped paths can be used at once.
 const char* mapPath(const char* path, int slot = 0);
 
+// True while the game's file calls are counted (setFileFaults).
+bool countingFiles();
+
+// The fault planned for the game's next counted file call: 0 to make the call, else
+// the errno it fails with. Stops the process when the plan says so.
+int fileFault();
+
+// The game's write of count bytes under the faults planned: fills allowed with the
+// bytes to write (count or fewer) and returns 0, or returns the errno the write fails
+// with. stopAfter tells that the process stops once the bytes allowed are written.
+int plannedWrite(unsigned long count, unsigned long& allowed, bool& stopAfter);
+// Counts bytes the game's writes took; stops the process when stop is true.
+void wrote(long bytes, bool stop);
+
 // True when open's flags carry a mode argument.
 bool openTakesMode(int flags);
 

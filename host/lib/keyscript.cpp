@@ -1,8 +1,13 @@
 #include "keyscript.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 
 #include "keyfilter.h"
 #include "keys.h"
@@ -48,6 +53,34 @@ bool startsWith(const std::string& text, const char* prefix) {
 }
 
 } // namespace
+
+bool readScriptFile(const std::string& name, std::string& text, std::string& error) {
+    bool standardInput = name == "-";
+    int fd = standardInput ? 0 : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot read the key script " + name + ": " + std::strerror(errno);
+        return false;
+    }
+    text.clear();
+    char buffer[65536];
+    int failure = 0;
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) failure = errno;
+        if (got <= 0 || text.size() + std::size_t(got) > kMaxScriptBytes) {
+            if (got > 0) failure = -1;
+            break;
+        }
+        text.append(buffer, std::size_t(got));
+    }
+    if (!standardInput) ::close(fd);
+    std::string what = standardInput ? "the key script on standard input" : "the key script " + name;
+    if (failure > 0) error = "cannot read " + what + ": " + std::strerror(failure);
+    if (failure < 0)
+        error = what + " is over " + std::to_string(kMaxScriptBytes) + " bytes (1 MiB): not read";
+    return failure == 0;
+}
 
 bool KeyScript::add(const std::string& text, std::string& error) {
     std::vector<Token> added;

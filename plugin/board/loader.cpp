@@ -2,32 +2,71 @@
 
 #include "board/pack.h"
 
-// True when the grid fits the record: at least one cell and at most 600, within the
-// chunk, one to four start markers, at most 4 switches of a kind and 50 targets, and
-// no cell of code 30 or 31.
-static bool gridFitsRecord(const Chunk& grid) {
-    if (grid.length < 2) return false;
-    std::size_t cellCount = std::size_t(grid.payload[0]) * grid.payload[1];
-    if (cellCount == 0 || cellCount > kMaxCells || grid.length < 2 + cellCount) return false;
+// kMapOk when the grid fits the record: at least one cell and at most 600, within the
+// chunk, no cell of code 30 or 31, one to four start markers, at most 4 switches of a
+// kind and 50 targets. Otherwise the first of these that fails.
+static MapProblem checkGrid(const Chunk& grid) {
+    MapProblem problem{};
+    if (grid.length < 2) {
+        problem.kind = MapProblem::kNoSize;
+        return problem;
+    }
+    problem.width = grid.payload[0];
+    problem.height = grid.payload[1];
+    int cellCount = problem.width * problem.height;
+    if (cellCount == 0 || cellCount > kMaxCells || grid.length < 2 + std::size_t(cellCount)) {
+        problem.kind = cellCount == 0         ? MapProblem::kNoCells
+                       : cellCount > kMaxCells ? MapProblem::kTooManyCells
+                                               : MapProblem::kGridShort;
+        problem.count = problem.kind == MapProblem::kGridShort ? int(grid.length - 2) : cellCount;
+        return problem;
+    }
     int markers = 0, laserSwitches = 0, conveyorSwitches = 0, targets = 0;
-    for (std::size_t j = 0; j < cellCount; ++j) {
+    for (int j = 0; j < cellCount; ++j) {
         std::uint8_t b = grid.payload[2 + j];
-        if ((b & kTileMask) >= kTileCount) return false;
+        if ((b & kTileMask) >= kTileCount) {
+            problem.kind = MapProblem::kBadTile;
+            problem.count = b & kTileMask;
+            problem.column = j % problem.width;
+            problem.row = j / problem.width;
+            return problem;
+        }
         markers += (b & kStartMarker) == kStartMarker;
         laserSwitches += b == LaserSwitch;
         conveyorSwitches += b == ConveyorSwitch;
         targets += b == Target;
     }
-    return markers >= 1 && markers <= kMaxPlayers && laserSwitches <= kMaxSwitches &&
-           conveyorSwitches <= kMaxSwitches && targets <= kMaxTargets;
+    const struct {
+        bool fails;
+        MapProblem::Kind kind;
+        int count;
+    } limits[] = {
+        {markers == 0, MapProblem::kNoStart, 0},
+        {markers > kMaxPlayers, MapProblem::kTooManyStarts, markers},
+        {laserSwitches > kMaxSwitches, MapProblem::kTooManyLaserSwitches, laserSwitches},
+        {conveyorSwitches > kMaxSwitches, MapProblem::kTooManyConveyorSwitches, conveyorSwitches},
+        {targets > kMaxTargets, MapProblem::kTooManyTargets, targets},
+    };
+    for (const auto& limit : limits) {
+        if (limit.fails) {
+            problem.kind = limit.kind;
+            problem.count = limit.count;
+            return problem;
+        }
+    }
+    return problem;
 }
 
-int loadMap(MapState& board, int number) {
+int loadMap(MapState& board, int number, MapProblem* why) {
+    MapProblem problem{};
+    if (why == nullptr) why = &problem;
+    *why = MapProblem{};
     board.playerPos.fill(-1);
     board.laserSwitchPos.fill(-1);
     board.conveyorSwitchPos.fill(-1);
     board.targetPos.fill(-1);
 
+    why->kind = MapProblem::kNotFound;
     if (data == nullptr) return kLoadNoSuchMap;
     Chunk chunk{};
     std::size_t at = 0;
@@ -42,6 +81,7 @@ int loadMap(MapState& board, int number) {
 
     // The sub-chunks start after the map-number byte; a map chunk without a grid lets
     // the walk run on through the following chunks up to the end chunk.
+    why->kind = MapProblem::kNoGrid;
     for (at = at + 4;; at = chunk.next) {
         if (!chunkAt(data, dataSize, at, chunk) || chunk.type == kChunkEnd) return kLoadNoGrid;
         if (chunk.type == kChunkName) {
@@ -52,7 +92,8 @@ int loadMap(MapState& board, int number) {
             break;
         }
     }
-    if (!gridFitsRecord(chunk)) return kLoadNoGrid;
+    *why = checkGrid(chunk);
+    if (why->kind != MapProblem::kMapOk) return kLoadNoGrid;
 
     board.width = chunk.payload[0];
     board.height = chunk.payload[1];

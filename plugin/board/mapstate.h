@@ -24,9 +24,11 @@ struct MapState {
     std::array<std::uint8_t, 4> keysLeft; // per colour: red, green, yellow, blue
     std::uint8_t undoCount;
     std::int32_t moveCount;
-    const char* mapName;  // inside the pack bytes, not owned
-    const char* packName; // inside the pack bytes, not owned
-    const char* author;   // inside the pack bytes, not owned
+    // Texts inside the pack bytes, or copies the pack reader keeps once a pack file that
+    // still shows them is released; not owned.
+    const char* mapName;
+    const char* packName;
+    const char* author;
     char packPath[80];    // pack file path, or "internal"
 };
 

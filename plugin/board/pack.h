@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "board/readfile.h"
+
 // Chunk types.
 inline constexpr std::uint8_t kChunkName = 0x11;   // pack name (top level) or map name
 inline constexpr std::uint8_t kChunkAuthor = 0x22; // pack author
@@ -34,14 +36,31 @@ struct Chunk {
 // payload would run past the end.
 bool chunkAt(const std::uint8_t* pack, std::size_t size, std::size_t offset, Chunk& chunk);
 
-// True when every top-level chunk lies inside the bytes and an end chunk closes them.
-bool packIsWellFormed(const std::uint8_t* pack, std::size_t size);
+// Why a pack file is refused. The game only needs to know that it is; the tools say why.
+struct PackProblem {
+    enum Kind {
+        kPackOk,
+        kPathTooLong,  // size: the path's length
+        kUnreadable,   // read: why the file was not read (cannot open, no regular file, ...)
+        kEmpty,        // no byte at all
+        kChunkPastEnd, // offset: the chunk whose header or payload runs past size bytes
+        kNoEndChunk,   // the chunks fill size bytes, but none of them ends the pack
+    } kind = kPackOk;
+    ReadFailure read{};
+    std::size_t offset = 0;
+    std::size_t size = 0;
+};
+
+// kPackOk when every top-level chunk lies inside the bytes and an end chunk closes them;
+// else the first fault met on the walk.
+PackProblem checkPack(const std::uint8_t* pack, std::size_t size);
 
 // No pack current, as after loading (the next scan makes the built-in pack current).
-// Buffers read from files stay allocated.
+// The pack file's buffer is released, and so is every text kept from one.
 void forgetCurrentPack();
 
-// Makes the built-in pack current: data, dataSize and packPath kBuiltinPackPath.
+// Makes the built-in pack current: data, dataSize and packPath kBuiltinPackPath. A pack
+// file's buffer that was current is released.
 void selectBuiltinPack();
 
 // Scans the current pack (the built-in one when none is current) and sets mapCount,
@@ -52,5 +71,9 @@ void getGamefile_Info();
 // Reads a pack file and makes it current, records its path in packPath, scans it and
 // prints the pack report. Returns 0; 1 when the file cannot be opened or is no pack
 // that can be used (empty, too large, broken chunks, path too long, no memory), in
-// which case nothing has changed.
-int readGamefile(const char* path);
+// which case nothing has changed; why, when given, tells which. Only the current pack
+// file's bytes stay in memory: the buffer of the one before is released, and the texts
+// of the record that still pointed into it (a pack without a name or author chunk keeps
+// the earlier ones; a map's name stays until the next map is loaded) get small copies
+// of their own.
+int readGamefile(const char* path, PackProblem* why = nullptr);

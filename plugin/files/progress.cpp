@@ -5,21 +5,27 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "board/mapstate.h"
 #include "board/readfile.h"
 #include "files/keyvalue.h"
 #include "host/host.h"
+#include "host/report.h"
 #include "host/settings.h"
 
 std::uint8_t highestMap = 1;
 
 namespace {
 
-// Room for the progress file's path: the pack directory and the file name.
+// The new text is written to this file beside the progress file, then put in its place.
+constexpr char kNewSuffix[] = ".new";
+
+// Room for the progress file's path: the pack directory, the file name and kNewSuffix.
 using StatfilePath = char[64];
-static_assert(sizeof settings.GamefilePath + sizeof kStatfileName - 1 <= sizeof(StatfilePath));
+static_assert(sizeof settings.GamefilePath + sizeof kStatfileName - 1 + sizeof kNewSuffix - 1 <=
+              sizeof(StatfilePath));
 
 // An empty value or any leading part of the built-in pack's name (with its NUL) names the
 // built-in pack.
@@ -40,11 +46,37 @@ bool writeAll(int fd, const char* text, std::size_t length) {
     return true;
 }
 
-// The progress file's path: GamefilePath followed by kStatfileName.
-void statfilePath(StatfilePath& path) {
-    std::snprintf(path, sizeof path, "%.*s%s",
+// The progress file's path: GamefilePath followed by kStatfileName and suffix.
+void statfilePath(StatfilePath& path, const char* suffix = "") {
+    std::snprintf(path, sizeof path, "%.*s%s%s",
                   static_cast<int>(strnlen(settings.GamefilePath, sizeof settings.GamefilePath)),
-                  settings.GamefilePath, kStatfileName);
+                  settings.GamefilePath, kStatfileName, suffix);
+}
+
+// Makes a renamed file's new name last: flushes the folder that holds it. A file system
+// that cannot flush a folder (EINVAL) keeps its names by its own means.
+bool syncFolder(const char* folder) {
+    int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool synced = fsync(fd) == 0 || errno == EINVAL;
+    return close(fd) == 0 && synced;
+}
+
+// Writes text to the new file beside the progress file, which is made afresh (a file
+// of that name left by an earlier save that stopped half-way is removed first), with
+// the permission bits of the file it replaces (keptMode; -1 for a new file, made as
+// kStatfileMode allows), and flushes it to the disk. Prints the report line once the
+// file is open. False when anything fails.
+bool writeNewFile(const char* path, const char* newPath, const char* text, std::size_t length,
+                  int keptMode) {
+    unlink(newPath);
+    // O_EXCL: whatever else takes the name (a FIFO, a link) is never opened.
+    int fd = open(newPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kStatfileMode);
+    if (fd < 0) return false;
+    report("write '%s'...\n", path);
+    bool written = (keptMode < 0 || fchmod(fd, static_cast<mode_t>(keptMode)) == 0) &&
+                   writeAll(fd, text, length) && fsync(fd) == 0;
+    return close(fd) == 0 && written;
 }
 
 } // namespace
@@ -89,9 +121,9 @@ void readStatfile() {
     saved.mapNumber = 1;
     StatfilePath path;
     statfilePath(path);
-    int fd = open(path, O_RDONLY);
+    int fd = openRegularFile(path);
     if (fd >= 0) {
-        std::printf("read '%s'...\n", path);
+        report("read '%s'...\n", path);
         FileBytes file;
         if (readOpenFile(fd, file)) {
             saved = parseStatText(reinterpret_cast<const char*>(file.bytes), file.size);
@@ -102,13 +134,19 @@ void readStatfile() {
 }
 
 int writeStatfile() {
-    StatfilePath path;
+    StatfilePath path, newPath;
     statfilePath(path);
-    // Opened without truncating: the old text is replaced only once the new one is
-    // written, so a file that cannot take it keeps what it had as far as possible.
-    int fd = open(path, O_WRONLY | O_CREAT, kStatfileMode);
-    if (fd < 0) return -1;
-    std::printf("write '%s'...\n", path);
+    statfilePath(newPath, kNewSuffix);
+    // A progress file there must be a regular file that may be written; it keeps its
+    // permission bits.
+    int keptMode = -1;
+    struct stat old {};
+    if (stat(path, &old) == 0) {
+        if (!S_ISREG(old.st_mode) || access(path, W_OK) != 0) return -1;
+        keptMode = static_cast<int>(old.st_mode & 07777);
+    } else if (errno != ENOENT) {
+        return -1;
+    }
     char text[256];
     int length = std::snprintf(
         text, sizeof text,
@@ -116,9 +154,13 @@ int writeStatfile() {
         "last_map=%u\n",
         static_cast<int>(strnlen(map.packPath, sizeof map.packPath)), map.packPath,
         static_cast<unsigned>(highestMap));
-    bool written = length > 0 && static_cast<std::size_t>(length) < sizeof text &&
-                   writeAll(fd, text, static_cast<std::size_t>(length)) &&
-                   ftruncate(fd, length) == 0;
-    bool closed = close(fd) == 0;
-    return written && closed ? 0 : -1;
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text) return -1;
+    // The old text stays whole until the new one is whole on the disk: the new file then
+    // takes the old one's name in one step, and the folder is flushed to keep that.
+    if (!writeNewFile(path, newPath, text, static_cast<std::size_t>(length), keptMode) ||
+        rename(newPath, path) != 0) {
+        unlink(newPath);
+        return -1;
+    }
+    return syncFolder(settings.GamefilePath) ? 0 : -1;
 }

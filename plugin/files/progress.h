@@ -24,12 +24,19 @@ struct SavedProgress {
 
 // Makes the pack named in the progress file current and sets mapNumber and highestMap
 // (applyProgress). Prints "read '<path>'..." once the file is open. Without a file
-// that can be read, the built-in pack from map 1.
+// that can be read (a folder, FIFO, device or socket is not opened), the built-in pack
+// from map 1.
 void readStatfile();
 
-// Writes the current pack's path and highestMap to the progress file, replacing what
-// it held, and prints "write '<path>'..." once the file is open. Returns 0; -1 when the
-// file cannot be opened or written. The game does not use the result.
+// Saves the current pack's path and highestMap in the progress file, and prints
+// "write '<path>'..." once the new text's file is open. Wherever the save fails or the
+// process stops, the progress file holds either its old text whole or the new one
+// whole: the new text goes to "tarvo.stat.new" beside it, every write checked, is
+// flushed to the disk, takes the progress file's name in one step (rename), and the
+// folder is flushed. Returns 0; -1 when the save failed (the old file then stays: a
+// progress file that is no regular file or may not be written, a folder that cannot
+// be written, a full disk, a failing file system), or when the folder could not be
+// flushed after the new text took its place.
 int writeStatfile();
 
 // Reads a progress text of size bytes; see applyProgress for what is made of it.

@@ -130,8 +130,10 @@ int tarvo_exec(int framebufferFd, int remoteFd) {
     }
 
     if (FBCenterDialog("Aktuellen Spielstand speichern?", 40, "OK: Ja        HOME: Nein", 32,
-                       ColourWhite, ColourDarkBlue) == 0) {
-        writeStatfile();
+                       ColourWhite, ColourDarkBlue) == 0 &&
+        writeStatfile() != 0) {
+        // The old progress file stays as it was; the player should know.
+        FBCenterInfo("SPEICHERN FEHLGESCHLAGEN", 40, ColourWhite, ColourDarkBlue, kMessageMicros);
     }
     actcode = KeyNone;
     closeDevices();

@@ -4,6 +4,7 @@
 #include "board/pack.h"
 #include "files/progress.h"
 #include "host/keyfilter.h"
+#include "host/report.h"
 #include "host/settings.h"
 #include "rules/play.h"
 #include "screen/board_view.h"
@@ -18,4 +19,5 @@ void resetPlugin() {
     highestMap = 1;
     resetBoardView();
     resetMainMenu();
+    reportStream = nullptr;
 }

@@ -112,22 +112,33 @@ TEST_F(PackTest, RefusesBytesThatAreNoPack) {
     Bytes noEnd = PackBuilder().name("x").map(1, "a", kSmall).bytes;
     Bytes overrun = valid;
     overrun[2] = 200; // the name chunk claims more bytes than the file has
+    Bytes mapOverrun = valid;
+    mapOverrun[5 + 2] += 10; // the map chunk after the name's 5 bytes claims 10 bytes more
     Bytes truncatedHeader = {kChunkName, 0};
     Bytes tooBig = PackBuilder().chunk(0x33, Bytes(32765, 0)).end().bytes; // 32771 bytes
     const struct {
         const char* what;
         Bytes bytes;
-    } cases[] = {{"empty", {}},
-                 {"no end chunk", noEnd},
-                 {"length past the end", overrun},
-                 {"header cut short", truncatedHeader},
-                 {"32768 bytes or more", tooBig}};
+        PackProblem::Kind kind;
+        std::size_t offset; // of the chunk that runs past the end
+        ReadFailure::Kind read;
+    } cases[] = {
+        {"empty", {}, PackProblem::kEmpty, 0, ReadFailure::kNone},
+        {"no end chunk", noEnd, PackProblem::kNoEndChunk, 0, ReadFailure::kNone},
+        {"length past the end", overrun, PackProblem::kChunkPastEnd, 0, ReadFailure::kNone},
+        {"a later one past the end", mapOverrun, PackProblem::kChunkPastEnd, 5, ReadFailure::kNone},
+        {"header cut short", truncatedHeader, PackProblem::kChunkPastEnd, 0, ReadFailure::kNone},
+        {"32768 bytes or more", tooBig, PackProblem::kUnreadable, 0, ReadFailure::kTooLarge}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         selectBuiltinPack();
         getGamefile_Info();
         TempFile file(c.bytes);
-        EXPECT_EQ(readGamefile(file.path.c_str()), 1);
+        PackProblem why;
+        EXPECT_EQ(readGamefile(file.path.c_str(), &why), 1);
+        EXPECT_EQ(why.kind, c.kind);
+        EXPECT_EQ(why.offset, c.offset);
+        EXPECT_EQ(why.read.kind, c.read);
         EXPECT_EQ(data, inGamefile.data());
         EXPECT_STREQ(map.packPath, "internal");
         EXPECT_STREQ(map.packName, "Internal Maps");
@@ -158,7 +169,10 @@ TEST(ChunkAt, RejectsChunksThatLeaveTheBytes) {
     EXPECT_EQ(chunk.next, 5u);
     EXPECT_FALSE(chunkAt(bytes, sizeof bytes, 5, chunk)); // payload runs past the end
     EXPECT_FALSE(chunkAt(bytes, sizeof bytes, 9, chunk)); // nothing left
-    EXPECT_FALSE(packIsWellFormed(bytes, sizeof bytes));
+    PackProblem problem = checkPack(bytes, sizeof bytes);
+    EXPECT_EQ(problem.kind, PackProblem::kChunkPastEnd);
+    EXPECT_EQ(problem.offset, 5u);
+    EXPECT_EQ(problem.size, sizeof bytes);
 }
 
 } // namespace
