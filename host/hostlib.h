@@ -60,6 +60,8 @@ void setRoot(const std::string& dir);
 // truncate, write, fsync, fdatasync, fchmod and close are counted from 1.
 struct FileFaults {
     std::uint64_t failCall = 0; // the call that fails, or stops the process; 0 for none
+    // When set, only the calls of this name count ("open" also counts open64, __open_2).
+    const char* call = nullptr;
     int error = 5;              // errno of a failing call (EIO)
     bool stop = false;          // stop the process at the fault instead of failing
     // Bytes the game's writes may take in all. A write that asks for more writes what is

@@ -66,8 +66,18 @@ std::uint64_t bytesWritten() { return written; }
 
 bool detail::countingFiles() { return faultsSet; }
 
-int detail::fileFault() {
-    if (!faultsSet) return 0;
+// Whether a call of this name counts towards the faults' failCall.
+static bool counts(const char* name) {
+    if (faults.call == nullptr) return true;
+    while (*name == '_') ++name;
+    std::string_view family = name, wanted = faults.call;
+    return family.substr(0, wanted.size()) == wanted &&
+           (family.size() == wanted.size() || family.substr(wanted.size()) == "64" ||
+            family.substr(wanted.size()) == "_2");
+}
+
+int detail::fileFault(const char* name) {
+    if (!faultsSet || !counts(name)) return 0;
     if (++counted != faults.failCall) return 0;
     if (faults.stop) stopProcess();
     return faults.error;
@@ -76,7 +86,7 @@ int detail::fileFault() {
 int detail::plannedWrite(unsigned long count, unsigned long& allowed, bool& stopAfter) {
     allowed = count;
     stopAfter = false;
-    if (int error = fileFault()) return error;
+    if (int error = fileFault("write")) return error;
     if (count <= faults.writeBytes - written) return 0;
     allowed = static_cast<unsigned long>(faults.writeBytes - written);
     if (allowed > 0) {

@@ -32,9 +32,9 @@ template <class Function> Function next(const char* name) {
     const bool game = countingFiles() && fromGame(__builtin_return_address(0))
 
 // A game's call that a planned fault fails returns failed with errno set.
-#define TARVO_FAULT(failed)                                                                        \
+#define TARVO_FAULT(name, failed)                                                                  \
     if (game) {                                                                                    \
-        if (int error = fileFault()) {                                                             \
+        if (int error = fileFault(name)) {                                                         \
             errno = error;                                                                         \
             return failed;                                                                         \
         }                                                                                          \
@@ -63,7 +63,7 @@ int select(int nfds, fd_set* readfds, fd_set* writefds, fd_set* exceptfds,
 #define TARVO_OPEN(name)                                                                           \
     int name(const char* p, int flags, ...) {                                                      \
         TARVO_NEXT(#name, int (*)(const char*, int, ...));                                         \
-        TARVO_FAULT(-1)                                                                            \
+        TARVO_FAULT(#name, -1)                                                                     \
         unsigned mode = 0;                                                                         \
         if (openTakesMode(flags)) {                                                                \
             va_list args;                                                                          \
@@ -79,7 +79,7 @@ TARVO_OPEN(open64)
 #define TARVO_PATH_CALL(result, name, second)                                                      \
     result name(const char* p, second arg) {                                                       \
         TARVO_NEXT(#name, result (*)(const char*, second));                                        \
-        TARVO_FAULT((result)(-1))                                                                  \
+        TARVO_FAULT(#name, (result)(-1))                                                           \
         return real(path(game, p), arg);                                                           \
     }
 TARVO_PATH_CALL(int, __open_2, int)
@@ -99,7 +99,7 @@ TARVO_PATH_CALL(int, truncate, long)
 #define TARVO_PATH_ONLY(result, name)                                                              \
     result name(const char* p) {                                                                   \
         TARVO_NEXT(#name, result (*)(const char*));                                                \
-        TARVO_FAULT((result)(-1))                                                                  \
+        TARVO_FAULT(#name, (result)(-1))                                                           \
         return real(path(game, p));                                                                \
     }
 TARVO_PATH_ONLY(void*, opendir)
@@ -109,7 +109,7 @@ TARVO_PATH_ONLY(int, rmdir)
 
 int rename(const char* from, const char* to) {
     TARVO_NEXT("rename", int (*)(const char*, const char*));
-    TARVO_FAULT(-1)
+    TARVO_FAULT("rename", -1)
     return real(path(game, from, 0), path(game, to, 1));
 }
 
@@ -130,7 +130,7 @@ ssize_t write(int fd, const void* buffer, size_t count) {
 #define TARVO_FD_CALL(name, ...)                                                                   \
     int name(int fd __VA_OPT__(, ) __VA_ARGS__ __VA_OPT__(arg)) {                                  \
         TARVO_NEXT_FD(#name, int (*)(int __VA_OPT__(, ) __VA_ARGS__));                             \
-        TARVO_FAULT(-1)                                                                            \
+        TARVO_FAULT(#name, -1)                                                                     \
         return real(fd __VA_OPT__(, arg));                                                         \
     }
 TARVO_FD_CALL(close)

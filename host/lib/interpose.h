@@ -23,7 +23,8 @@ bool countingFiles();
 
 // The fault planned for the game's next counted file call: 0 to make the call, else
 // the errno it fails with. Stops the process when the plan says so.
-int fileFault();
+// name is the call's own name (open64, __open_2, write ...).
+int fileFault(const char* name);
 
 // The game's write of count bytes under the faults planned: fills allowed with the
 // bytes to write (count or fewer) and returns 0, or returns the errno the write fails

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sys/stat.h>
 
 TempDir::TempDir() {
     char name[] = "/tmp/tarvo-test-XXXXXX";
@@ -30,4 +31,19 @@ std::string TempDir::write(const std::string& name, const Bytes& bytes) const {
 std::string TempDir::read(const std::string& name) const {
     std::ifstream in(path + "/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string TempDir::makeSpecial(const std::string& name, Special kind) const {
+    std::string file = path + "/" + name;
+    std::error_code ec;
+    switch (kind) {
+    case Special::Fifo: EXPECT_EQ(mkfifo(file.c_str(), 0644), 0) << file; break;
+    case Special::DevZero: std::filesystem::create_symlink("/dev/zero", file, ec); break;
+    case Special::Folder:
+        std::filesystem::create_directory(file, ec);
+        write(name + "/inside", "x");
+        break;
+    }
+    EXPECT_FALSE(ec) << file << ": " << ec.message();
+    return file;
 }

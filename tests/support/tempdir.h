@@ -19,4 +19,10 @@ struct TempDir {
     std::string write(const std::string& name, const Bytes& bytes) const;
     // The whole content of the file name inside the folder ("" when there is none).
     std::string read(const std::string& name) const;
+
+    // What may stand where a reader expects a file, and must be refused unread.
+    enum class Special { Fifo, DevZero, Folder };
+    // Makes name inside the folder a FIFO, a link to /dev/zero or a folder holding a file;
+    // returns its path.
+    std::string makeSpecial(const std::string& name, Special kind) const;
 };

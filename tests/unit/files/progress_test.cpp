@@ -1,7 +1,11 @@
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "board/builtin_pack.h"
 #include "board/mapstate.h"
@@ -10,6 +14,7 @@
 #include "files/progress.h"
 #include "frame/reset.h"
 #include "host/settings.h"
+#include "hostlib.h"
 #include "support/packs.h"
 #include "support/tempdir.h"
 
@@ -215,7 +220,7 @@ TEST_F(ProgressTest, NewFileIsReadableByAllAndWritableByTheOwner) {
     EXPECT_EQ(info.st_mode & 07777, 0644u);
 }
 
-TEST_F(ProgressTest, FileThatCannotBeWrittenIsSkippedQuietly) {
+TEST_F(ProgressTest, FolderThatIsNotThereFailsTheSave) {
     std::strcpy(settings.GamefilePath, "/nonexistent/tarvo/");
     selectBuiltinPack();
     EXPECT_EQ(write(-1), "");
@@ -249,6 +254,202 @@ TEST_F(ProgressTest, NamedPackThatCannotBeOpened) {
     settings.enableAllMaps = 1;
     read();
     expectBuiltin(1, 11);
+}
+
+// What the next start reads from the progress file.
+struct Progress {
+    std::string pack;
+    int mapNumber;
+    bool operator==(const Progress&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Progress& p) {
+    return out << p.pack << " map " << p.mapNumber;
+}
+
+// A save that replaces old progress (old.map at map 2) with new (new.map at map 4), with
+// the game's file calls counted, or failed, by the host's faults.
+class SaveTest : public ProgressTest {
+  protected:
+    void SetUp() override {
+        ProgressTest::SetUp();
+        oldPack = dir.write("old.map", packOf(3));
+        newPack = dir.write("new.map", packOf(5));
+        useFaults(host::FileFaults{});
+    }
+    void TearDown() override {
+        host::reset();
+        ProgressTest::TearDown();
+    }
+
+    // Only this executable's file calls count: not those of the C library's own code.
+    static void useFaults(const host::FileFaults& faults) {
+        host::reset();
+        ASSERT_TRUE(host::setGameCode(reinterpret_cast<const void*>(&writeStatfile)));
+        host::setFileFaults(faults);
+    }
+
+    void saveOldThenPlayNew() {
+        std::filesystem::remove(dir.path + "/tarvo.stat.new");
+        dir.write("tarvo.stat", statText(oldPack, "2"));
+        ASSERT_EQ(openPack(newPack), 0);
+        highestMap = 4;
+    }
+
+    // Saves in a child process under faults. Its exit status: 0 saved, 1 failed, or
+    // kStoppedByFault when it was stopped part-way.
+    static int saveUnder(const host::FileFaults& faults) {
+        std::fflush(stdout);
+        pid_t pid = fork();
+        if (pid == 0) {
+            host::setFileFaults(faults);
+            int result = writeStatfile();
+            std::_Exit(result == 0 ? 0 : 1);
+        }
+        int status = -1;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // writeStatfile under faults; what it printed. The file calls it made and the bytes
+    // it wrote are left in calls and bytes.
+    std::string writeUnder(const host::FileFaults& faults, int expected) {
+        testing::internal::CaptureStdout(); // first: capturing makes file calls of its own
+        useFaults(faults);
+        EXPECT_EQ(writeStatfile(), expected);
+        calls = host::fileCalls();
+        bytes = host::bytesWritten();
+        useFaults(host::FileFaults{});
+        return testing::internal::GetCapturedStdout();
+    }
+
+    Progress nextStart() {
+        resetBoards();
+        read();
+        return {map.packPath, map.mapNumber};
+    }
+
+    bool newFileLeft() const { return std::filesystem::exists(dir.path + "/tarvo.stat.new", ec); }
+
+    std::string oldPack, newPack;
+    std::uint64_t calls = 0, bytes = 0;
+    mutable std::error_code ec;
+};
+
+// The save failed or stopped at each of its file calls, and with its writes cut after
+// each byte: the next start reads the old progress or the new, never a mix nor nothing.
+// Up to the rename the old one stays; after it (the folder's flush) the new one is read.
+TEST_F(SaveTest, ASaveCutAnywhereLeavesTheOldProgressOrTheNewWhole) {
+    const Progress oldProgress{oldPack, 2}, newProgress{newPack, 4};
+    saveOldThenPlayNew();
+    ASSERT_EQ(writeUnder(host::FileFaults{}, 0), "write '" + statPath() + "'...\n");
+    ASSERT_EQ(bytes, statText(newPack, "4").size());
+    ASSERT_GE(calls, 9u);
+
+    // The first call whose failure or stop leaves the new progress: after the rename.
+    std::uint64_t firstNew[2] = {0, 0};
+    for (std::uint64_t call = 1; call <= calls; ++call) {
+        for (bool stop : {false, true}) {
+            SCOPED_TRACE("call " + std::to_string(call) + (stop ? ": stopped" : ": failed"));
+            saveOldThenPlayNew();
+            host::FileFaults faults;
+            faults.failCall = call;
+            faults.stop = stop;
+            int status = saveUnder(faults);
+            Progress next = nextStart();
+            if (status == 0 && !stop) {
+                // A call whose failure does no harm: removing a leftover new file.
+                EXPECT_EQ(next, newProgress);
+                continue;
+            }
+            EXPECT_EQ(status, stop ? host::kStoppedByFault : 1);
+            if (firstNew[stop] == 0 && next == newProgress) firstNew[stop] = call;
+            EXPECT_EQ(next, firstNew[stop] != 0 ? newProgress : oldProgress);
+            if (!stop) {
+                EXPECT_FALSE(newFileLeft()) << "a failed save cleans up";
+            }
+        }
+    }
+    // Three calls come after the rename: the folder is opened, flushed and closed.
+    EXPECT_EQ(firstNew[0], calls - 2);
+    EXPECT_EQ(firstNew[1], calls - 2);
+
+    for (std::uint64_t cut = 0; cut < bytes; ++cut) {
+        for (bool stop : {false, true}) {
+            SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes" + (stop ? ", stopped" : ""));
+            saveOldThenPlayNew();
+            host::FileFaults faults;
+            faults.writeBytes = cut;
+            faults.error = ENOSPC;
+            faults.stop = stop;
+            EXPECT_EQ(saveUnder(faults), stop ? host::kStoppedByFault : 1);
+            EXPECT_EQ(nextStart(), oldProgress);
+        }
+    }
+}
+
+TEST_F(SaveTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
+    auto failing = [](const char* call, int error) {
+        host::FileFaults faults;
+        faults.call = call;
+        faults.failCall = 1;
+        faults.error = error;
+        return faults;
+    };
+    host::FileFaults fullDisk, fullPartWay;
+    fullDisk.writeBytes = 0;
+    fullDisk.error = fullPartWay.error = ENOSPC;
+    fullPartWay.writeBytes = 40;
+    const struct {
+        const char* what;
+        host::FileFaults faults;
+        bool opened; // the new file was opened: the report line is printed
+    } cases[] = {
+        {"a full file system", fullDisk, true},
+        {"a file system full part-way", fullPartWay, true},
+        {"a read-only folder", failing("open", EROFS), false},
+        {"a progress file that may not be written", failing("access", EACCES), false},
+        {"a disk that fails to flush", failing("fsync", EIO), true},
+        {"a rename refused", failing("rename", EIO), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        saveOldThenPlayNew();
+        EXPECT_EQ(writeUnder(c.faults, -1), c.opened ? "write '" + statPath() + "'...\n" : "");
+        EXPECT_EQ(dir.read("tarvo.stat"), statText(oldPack, "2"));
+        EXPECT_FALSE(newFileLeft());
+    }
+}
+
+// Something else in the progress file's place is left alone; a leftover of the new
+// file's name, whatever it is, does not stop the save.
+TEST_F(SaveTest, SpecialFilesInThePlaceOfTheProgressFile) {
+    for (auto kind : {TempDir::Special::Fifo, TempDir::Special::Folder}) {
+        SCOPED_TRACE(int(kind));
+        std::filesystem::remove_all(statPath());
+        dir.makeSpecial("tarvo.stat", kind);
+        EXPECT_EQ(write(-1), "");
+        EXPECT_EQ(std::filesystem::status(statPath()).type(),
+                  kind == TempDir::Special::Fifo ? std::filesystem::file_type::fifo
+                                                 : std::filesystem::file_type::directory);
+    }
+    std::filesystem::remove_all(statPath());
+    dir.makeSpecial("tarvo.stat.new", TempDir::Special::Fifo);
+    saveOldThenPlayNew();
+    dir.makeSpecial("tarvo.stat.new", TempDir::Special::Fifo);
+    write();
+    EXPECT_EQ(dir.read("tarvo.stat"), statText(newPack, "4"));
+    EXPECT_FALSE(newFileLeft());
+}
+
+TEST_F(SaveTest, AReplacedFileKeepsItsPermissions) {
+    saveOldThenPlayNew();
+    ASSERT_EQ(chmod(statPath().c_str(), 0600), 0);
+    write();
+    struct stat info {};
+    ASSERT_EQ(stat(statPath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(dir.read("tarvo.stat"), statText(newPack, "4"));
 }
 
 } // namespace
