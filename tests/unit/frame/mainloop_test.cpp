@@ -9,6 +9,8 @@
 #include "host/host.h"
 #include "host/keys.h"
 #include "frame/mainloop.h"
+#include "hostlib.h"
+#include "screen/palette.h"
 #include "keyscript.h"
 #include "support/screentest.h"
 #include "support/tempdir.h"
@@ -143,6 +145,47 @@ TEST_F(MainLoop, OutcomesShowTheirMessages) {
         EXPECT_EQ(map.mapNumber, c.mapNumber) << c.keys;
         EXPECT_EQ(highestMap, c.highestMap) << c.keys;
     }
+}
+
+// Leaving with OK saves; a save that fails says so for 2 seconds, in the game's message
+// style, and leaves the old progress file as it was.
+TEST_F(MainLoop, ASaveThatFailsIsShownAndTheOldFileStays) {
+    const std::string stat = "lib/quorin/plugins/tarvo.stat";
+    const std::string oldText = "#\ngamefile=internal\nlast_map=1\n";
+    host::FileFaults fullDisk;
+    fullDisk.writeBytes = 0;
+    fullDisk.error = ENOSPC;
+    const struct {
+        const char* what;
+        host::FileFaults faults;
+        bool fails;
+    } cases[] = {{"a save that goes through", host::FileFaults{}, false},
+                 {"a full disk", fullDisk, true}};
+    std::uint64_t slept[2] = {};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        root.write(stat, oldText);
+        host::recordCalls(true);
+        std::uint64_t start = host::clockMicros();
+        host::setFileFaults(c.faults);
+        play("3 OK");
+        ASSERT_EQ(tarvo_exec(3, 4), 0);
+        host::setFileFaults(host::FileFaults{});
+        slept[c.fails] = host::clockMicros() - start;
+        std::vector<host::Call> shown; // drawn, not measured
+        for (const host::Call& call : callsOf("FBDrawString"))
+            if (call.text == "SPEICHERN FEHLGESCHLAGEN" && call.args[3] == ColourWhite)
+                shown.push_back(call);
+        if (!c.fails) {
+            EXPECT_TRUE(shown.empty());
+            EXPECT_NE(root.read(stat), oldText);
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].args[2], 40); // size
+        EXPECT_EQ(root.read(stat), oldText);
+    }
+    EXPECT_EQ(slept[1] - slept[0], 2000000u) << "the message stays 2 seconds";
 }
 
 } // namespace
