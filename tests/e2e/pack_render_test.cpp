@@ -78,8 +78,11 @@ TEST_F(Render, BadRequestsFailWithAMessage) {
         {{"render", "builtin", "--map", "1"}, "render needs PACK, --map N and -o FILE.png"},
         {{"render", "builtin", "-o", out}, "render needs PACK, --map N and -o FILE.png"},
         {{"render", "builtin", "--map", "x", "-o", out}, "--map takes a number"},
-        {{"render", "builtin", "--map", "12", "-o", out}, "builtin has no map 12"},
-        {{"render", dir.path + "/none.map", "--map", "1", "-o", out}, "no such file"},
+        {{"render", "builtin", "--map", "12", "-o", out}, "builtin has no map 12 (its maps: 1-11)"},
+        {{"render", dir.path + "/none.map", "--map", "1", "-o", out},
+         "none.map: No such file or directory"},
+        {{"render", "builtin", "--map", "1", "-o", dir.path + "/out.jpg"},
+         "give -o a name ending in .png, not"},
         {{"render", "builtin", "--map", "1", "--huge", "-o", out}, "unexpected '--huge'"},
         {{"render", "builtin", "--map", "1", "-o", dir.path + "/no/dir/out.png"}, "cannot"},
     };

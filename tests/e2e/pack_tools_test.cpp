@@ -1,0 +1,197 @@
+// tarvo-pack as programs and designers read it: standard output holds only the result,
+// and every refusal says why.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "board/pack.h"
+#include "run.h"
+#include "support/packs.h"
+#include "support/tempdir.h"
+
+namespace {
+
+using e2e::runPack;
+
+const Grid kRoom = {"#####", "#P-E#", "#####"};
+
+class PackTools : public ::testing::Test {
+  protected:
+    TempDir dir;
+};
+
+TEST_F(PackTools, SimPrintsOnlyJsonAndTheReportGoesToStandardError) {
+    std::string pack =
+        dir.write("my.map", PackBuilder().name("Mine").map(1, "a", kRoom).end().bytes);
+    e2e::Run run = runPack({"sim", pack, "--map", "1", "--moves", "R"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << "one line: " << run.out;
+    EXPECT_EQ(run.out.rfind("{\"turn\":1,", 0), 0u) << run.out;
+    EXPECT_EQ(run.err,
+              "Gamefile: " + pack + "\nName: Mine   Author:    Maps: 1   Bonusmaps: 0\n\n");
+}
+
+// Each pack file that cannot be used, and the reason given for it by info and sim alike.
+TEST_F(PackTools, APackThatDoesNotReadSaysWhy) {
+    Bytes good = PackBuilder().name("x").map(1, "a", kRoom).end().bytes;
+    Bytes overrun = good;
+    overrun[5 + 2] += 10; // the map chunk after the 5-byte name chunk
+    Bytes noEnd(good.begin(), good.end() - 3);
+    std::string longName(90, 'n');
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {dir.write("empty.map", ""), "empty file"},
+        {dir.write("large.map", std::string(40000, 'x')), "too large: 40000 bytes (at most 32767)"},
+        {dir.write("overrun.map", overrun),
+         "the chunk at offset 5 runs past the end of the file (" + std::to_string(overrun.size()) +
+             " bytes)"},
+        {dir.write("noend.map", noEnd), "no end chunk (0xFF) after the last chunk"},
+        {dir.path + "/missing.map", "No such file or directory"},
+        {dir.makeSpecial("fifo.map", TempDir::Special::Fifo), "a FIFO, not a regular file"},
+        {dir.makeSpecial("folder.map", TempDir::Special::Folder), "a folder, not a regular file"},
+        {dir.makeSpecial("zero.map", TempDir::Special::DevZero), "a character device"},
+        {dir.path + "/" + longName, "the path is " + std::to_string(dir.path.size() + 91) +
+                                        " characters long (the game takes at most 79)"},
+    };
+    for (const auto& c : cases) {
+        for (const char* command : {"info", "sim"}) {
+            SCOPED_TRACE(std::string(command) + " " + c.path);
+            e2e::Run run = runPack({command, c.path, "--map", "1"});
+            if (std::string(command) == "info") run = runPack({command, c.path});
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.out, "");
+            EXPECT_NE(run.err.find("tarvo-pack: " + c.path + ": " + c.reason), std::string::npos)
+                << run.err;
+        }
+    }
+}
+
+// Maps the loader refuses, each with its reason: in info's table and in sim's error.
+TEST_F(PackTools, AMapThatDoesNotLoadSaysWhy) {
+    std::string targets(51, 'T');
+    Bytes badTile = gridPayload({"P-", "-E"});
+    badTile[2 + 3] = 30; // column 2, row 2
+    Bytes shortGrid = {4, 4, 0xE1, 1, 1};
+    const struct {
+        Bytes map; // sub-chunks
+        std::string reason;
+    } cases[] = {
+        {PackBuilder().chunk(kChunkGrid, gridPayload(Grid(3, "P" + std::string(200, '-')))).bytes,
+         "more than 600 cells (201 x 3 = 603)"},
+        {PackBuilder().chunk(kChunkGrid, gridPayload({"PPPPP"})).bytes,
+         "5 start markers (at most 4)"},
+        {PackBuilder().chunk(kChunkGrid, gridPayload({"PLLLLL"})).bytes,
+         "5 laser switches (at most 4)"},
+        {PackBuilder().chunk(kChunkGrid, gridPayload({"P" + targets})).bytes,
+         "51 targets (at most 50)"},
+        {PackBuilder().chunk(kChunkGrid, badTile).bytes, "tile code 30 at column 2, row 2"},
+        {PackBuilder().chunk(kChunkGrid, shortGrid).bytes,
+         "the grid holds 3 cells, fewer than 4 x 4 = 16"},
+        {PackBuilder().chunk(kChunkGrid, gridPayload({"---"})).bytes, "no start marker"},
+        {PackBuilder().name("only a name").bytes, "no grid chunk"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        std::string pack =
+            dir.write("m.map", PackBuilder().name("p").mapChunk(7, c.map).end().bytes);
+        e2e::Run sim = runPack({"sim", pack, "--map", "7"});
+        EXPECT_EQ(sim.status, 1);
+        EXPECT_NE(sim.err.find("map 7 of " + pack + " does not load: " + c.reason),
+                  std::string::npos)
+            << sim.err;
+        e2e::Run info = runPack({"info", pack});
+        EXPECT_EQ(info.status, 0) << info.err;
+        EXPECT_NE(info.out.find("does not load: " + c.reason + "\n"), std::string::npos)
+            << info.out;
+    }
+}
+
+TEST_F(PackTools, MapNumbersOutOfRangeNameThePacksMaps) {
+    std::string pack = dir.write("m.map", PackBuilder()
+                                              .map(1, "a", kRoom)
+                                              .map(2, "b", kRoom)
+                                              .map(3, "c", kRoom)
+                                              .map(9, "d", kRoom)
+                                              .end()
+                                              .bytes);
+    e2e::Run run = runPack({"sim", pack, "--map", "5"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(pack + " has no map 5 (its maps: 1-3, 9)"), std::string::npos)
+        << run.err;
+    std::string none = dir.write("none.map", PackBuilder().name("n").end().bytes);
+    run = runPack({"sim", none, "--map", "1"});
+    EXPECT_NE(run.err.find("has no map 1 (its maps: none)"), std::string::npos) << run.err;
+}
+
+TEST_F(PackTools, SpacesAroundTheMapNumberCountAlike) {
+    std::string plain = runPack({"sim", "builtin", "--map", "7"}).out;
+    ASSERT_NE(plain, "");
+    for (const char* text : {" 7", "7 ", " 7 "}) {
+        e2e::Run run = runPack({"sim", "builtin", "--map", text});
+        EXPECT_EQ(run.status, 0) << "'" << text << "': " << run.err;
+        EXPECT_EQ(run.out, plain) << "'" << text << "'";
+    }
+    for (const char* text : {"+7", "7x", "0x7", "", " ", "256", "-1"}) {
+        e2e::Run run = runPack({"sim", "builtin", "--map", text});
+        EXPECT_EQ(run.status, 1) << "'" << text << "'";
+        EXPECT_NE(run.err.find("--map takes a number from 0 to 255"), std::string::npos) << text;
+    }
+}
+
+// info's table keeps its columns whatever the names' lengths, shows Latin-1 names in
+// UTF-8, and --json gives the same to programs.
+TEST_F(PackTools, InfoIsAnAlignedTableOrJson) {
+    std::string pack = dir.write("m.map", PackBuilder()
+                                              .name("Gr\xFC\xDF"
+                                                    "e")
+                                              .author("J\xF6rg")
+                                              .map(1, "K\xE4se", kRoom)
+                                              .map(2, "A much longer name than the others", kRoom)
+                                              .mapChunk(3, PackBuilder().name("x\"y").bytes)
+                                              .end()
+                                              .bytes);
+    e2e::Run run = runPack({"info", pack});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("pack:    Gr\u00fc\u00dfe\nauthor:  J\u00f6rg\n"), std::string::npos)
+        << run.out;
+    // The size column, right-aligned, ends at the same place on every row of a map that
+    // loads, whatever the names before it.
+    std::vector<std::string> rows = e2e::linesStartingWith(run.out, "  ");
+    std::size_t header = run.out.find("map  name");
+    ASSERT_NE(header, std::string::npos) << run.out;
+    std::size_t sizeColumn = run.out.find("size", header) - header;
+    ASSERT_EQ(rows.size(), 3u) << run.out;
+    auto column = [](const std::string& row, std::size_t bytes) {
+        std::size_t chars = 0;
+        for (std::size_t i = 0; i < bytes && i < row.size(); ++i)
+            chars += (static_cast<unsigned char>(row[i]) & 0xC0) != 0x80;
+        return chars;
+    };
+    for (int i : {0, 1}) {
+        std::size_t at = rows[i].find("5x3");
+        ASSERT_NE(at, std::string::npos) << rows[i];
+        EXPECT_EQ(column(rows[i], at + 3), sizeColumn + 4) << rows[i];
+    }
+    EXPECT_NE(rows[0].find("K\u00e4se"), std::string::npos);
+    EXPECT_NE(rows[2].find("x\"y  "), std::string::npos);
+    EXPECT_NE(rows[2].find("does not load: no grid chunk"), std::string::npos);
+
+    e2e::Run json = runPack({"info", pack, "--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(
+        json.out.rfind("{\"pack\":\"Gr\u00fc\u00dfe\",\"author\":\"J\u00f6rg\",\"mapCount\":3,"
+                       "\"bonusCount\":0,\"maps\":[{\"number\":1,\"name\":\"K\u00e4se\","
+                       "\"loads\":true,\"width\":5,\"height\":3,\"players\":1,",
+                       0),
+        0u)
+        << json.out;
+    EXPECT_NE(json.out.find("{\"number\":3,\"name\":\"x\\\"y\",\"loads\":false,"
+                            "\"error\":\"no grid chunk\"}]}\n"),
+              std::string::npos)
+        << json.out;
+}
+
+} // namespace
