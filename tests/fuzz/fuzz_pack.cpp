@@ -1,18 +1,29 @@
-// Any bytes as the current pack: the scan and the loader stay inside them, every map that
-// loads keeps the record's invariants, and so does every turn played on it with keys
-// taken from the same bytes.
+// Any bytes as a pack file: read through the game's own file reader, which refuses what
+// is no pack; otherwise the scan and the loader stay inside them, every map that loads
+// keeps the record's invariants and is drawn (board and status line) into the
+// framebuffer, and every turn played on it with keys taken from the same bytes keeps
+// them too.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <string>
 
 #include "board/cells.h"
 #include "board/loader.h"
 #include "board/pack.h"
 #include "frame/reset.h"
 #include "host/keys.h"
+#include "host/report.h"
+#include "hostlib.h"
+#include "rules/play.h"
 #include "rules/start.h"
 #include "rules/turn.h"
+#include "screen/board_view.h"
+#include "screen/palette.h"
 
 // Turns played on each map that loads, and on all maps of one input together.
 constexpr std::size_t kTurnsPerMap = 48;
@@ -67,16 +78,46 @@ static void playTurns(Game& game, const std::uint8_t* bytes, std::size_t size,
     }
 }
 
+// The pack file the bytes are written to, one for each fuzzing process.
+static const std::string& packPath() {
+    static const std::string path = "/tmp/tarvo-fuzz-" + std::to_string(getpid()) + ".map";
+    return path;
+}
+
+static bool writePack(const std::uint8_t* bytes, std::size_t size) {
+    std::FILE* file = std::fopen(packPath().c_str(), "wb");
+    if (file == nullptr) return false;
+    bool written = std::fwrite(bytes, 1, size, file) == size;
+    return std::fclose(file) == 0 && written;
+}
+
+// Draws map number of the current pack as the game starts and shows it.
+static void drawLoaded(int number) {
+    if (startMap(number) != kLoadOk) std::abort(); // the loader's answer changed
+    resetBoardView();
+    drawMap(1);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    static std::FILE* reports = std::fopen("/dev/null", "w");
     resetPlugin();
-    data = bytes;
-    dataSize = size;
-    getGamefile_Info();
+    reportStream = reports;
+    host::reset();
+    loadPalette();
+    if (!writePack(bytes, size)) std::abort();
+    PackProblem problem;
+    if (readGamefile(packPath().c_str(), &problem) != 0) {
+        // Only what checkPack or the size limit refuses is refused.
+        if (problem.kind == PackProblem::kPackOk || problem.kind == PackProblem::kPathTooLong)
+            std::abort();
+        return 0;
+    }
     std::size_t turnsLeft = kTurnsPerInput;
     for (int number = 0; number < 256; ++number) {
         Game game;
         if (startMap(game.board, game.undo, game.rules, number) != kLoadOk) continue;
         checkRecord(game);
+        drawLoaded(number);
         playTurns(game, bytes, size, turnsLeft);
     }
     return 0;

@@ -6,6 +6,7 @@
 #include "host/settings.h"
 #include "hostlib.h"
 #include "keyscript.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -130,6 +131,36 @@ TEST(KeyScript, AnIdleTurnTakesRcblkRepKeylessPollsAfterAKey) {
     EXPECT_EQ(keys.back(), KeyRight);
     EXPECT_EQ(std::count(keys.begin(), keys.end(), N), 50);
     EXPECT_EQ(script.polls(), 52u);
+}
+
+} // namespace
+
+namespace {
+
+// Script files are read up to 1 MiB; anything larger, or endless, is refused with a
+// message instead of filling the memory.
+TEST(KeyScriptFile, ReadsUpToOneMebibyteAndRefusesMore) {
+    TempDir dir;
+    std::string fits = dir.write("fits.keys", std::string(host::kMaxScriptBytes, ' '));
+    std::string over = dir.write("over.keys", std::string(host::kMaxScriptBytes + 1, ' '));
+    std::string text, error;
+    EXPECT_TRUE(host::readScriptFile(fits, text, error)) << error;
+    EXPECT_EQ(text.size(), host::kMaxScriptBytes);
+    const struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {over, "the key script " + over + " is over 1048576 bytes (1 MiB): not read"},
+        {"/dev/zero", "the key script /dev/zero is over 1048576 bytes (1 MiB): not read"},
+        {dir.path + "/none.keys",
+         "cannot read the key script " + dir.path + "/none.keys: No such file or directory"},
+        {dir.path, "cannot read the key script " + dir.path + ": Is a directory"},
+    };
+    for (const auto& c : cases) {
+        error.clear();
+        EXPECT_FALSE(host::readScriptFile(c.path, text, error)) << c.path;
+        EXPECT_EQ(error, c.message);
+    }
 }
 
 } // namespace

@@ -1,0 +1,54 @@
+// Any bytes as tarvo-box's command line (arguments split at NUL bytes), and as the start
+// parameters a receiver hands the game (each argument NAME=VALUE): the options are
+// parsed or refused with a message, and the game takes every parameter list without
+// reading out of bounds.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "host.h"
+#include "options.h"
+
+extern "C" int plugin_exec(StartParameter* list);
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    std::vector<std::string> args;
+    std::string current;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (bytes[i] == 0) {
+            args.push_back(current);
+            current.clear();
+        } else {
+            current += char(bytes[i]);
+        }
+    }
+    args.push_back(current);
+
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    box::Options options;
+    std::string error;
+    if (box::parseOptions(int(argv.size()), argv.data(), options, error) == box::Parsed::Error &&
+        error.empty())
+        std::abort();
+    if (options.scale < 1 || options.scale > 8) std::abort();
+
+    // The same arguments as start parameters; a screen that cannot be opened comes last,
+    // so the game reads them all and returns at once instead of playing.
+    std::vector<std::string> names, values;
+    for (const std::string& a : args) {
+        std::size_t equals = a.find('=');
+        names.push_back(a.substr(0, equals));
+        values.push_back(equals == std::string::npos ? std::string() : a.substr(equals + 1));
+    }
+    names.push_back("fd_framebuffer");
+    values.push_back("-1");
+    std::vector<StartParameter> list(names.size());
+    for (std::size_t i = 0; i < list.size(); ++i)
+        list[i] = {names[i].c_str(), values[i].c_str(),
+                   i + 1 < list.size() ? &list[i + 1] : nullptr};
+    if (plugin_exec(list.data()) != -1) std::abort();
+    return 0;
+}
