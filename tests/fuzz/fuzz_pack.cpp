@@ -99,11 +99,15 @@ static void drawLoaded(int number) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-    static std::FILE* reports = std::fopen("/dev/null", "w");
+    // The screen and its palette are set up once: the font is loaded only then.
+    static std::FILE* reports = [] {
+        host::reset();
+        host::useVirtualClock(true); // no drawing waits for real
+        loadPalette();
+        return std::fopen("/dev/null", "w");
+    }();
     resetPlugin();
     reportStream = reports;
-    host::reset();
-    loadPalette();
     if (!writePack(bytes, size)) std::abort();
     PackProblem problem;
     if (readGamefile(packPath().c_str(), &problem) != 0) {
