@@ -123,7 +123,7 @@ Options:
                       Default: $XDG_DATA_HOME/tarvo/box (else ~/.local/share/tarvo/box),
                       set up on first use with lib/quorin/plugins/tarvo.cfg
   --keys SCRIPT       scripted keys (below), in place of the keyboard; may be repeated
-  --keys-file FILE    scripted keys from a file ("-" for standard input)
+  --keys-file FILE    scripted keys from a file ("-" for standard input), at most 1 MiB
   --shot FILE.png     a screenshot when the plug-in returns: 720 x 576, 8-bit indexed,
                       pixel values are the palette indices
   --param NAME=VALUE  one more start parameter after the receiver's own; a later one
