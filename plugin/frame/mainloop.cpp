@@ -132,7 +132,9 @@ int tarvo_exec(int framebufferFd, int remoteFd) {
     if (FBCenterDialog("Aktuellen Spielstand speichern?", 40, "OK: Ja        HOME: Nein", 32,
                        ColourWhite, ColourDarkBlue) == 0 &&
         writeStatfile() != 0) {
-        // The old progress file stays as it was; the player should know.
+        // The old progress file stays as it was; the player should know. The menu is drawn
+        // again first, so the question's box does not show through the message's.
+        mainMenu(1);
         FBCenterInfo("SPEICHERN FEHLGESCHLAGEN", 40, ColourWhite, ColourDarkBlue, kMessageMicros);
     }
     actcode = KeyNone;

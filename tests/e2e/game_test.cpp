@@ -149,6 +149,47 @@ TEST_F(Game, SolvingMapOneStartsMapTwoAndTheSavedProgressComesBack) {
     EXPECT_EQ(pixel(won, 360 - 12 * 19 + 36, 275 - 12 * 12 + 36), 4);
 }
 
+// A save that fails is shown before the game ends, and what stands in the progress
+// file's place is left as it was.
+TEST_F(Game, ASaveThatFailsIsShownAndLeavesTheProgressFileAlone) {
+    e2e::Run saved = play("3 OK", {"--shot", shots.path + "/saved.png"});
+    ASSERT_EQ(saved.status, 0) << saved.out << saved.err;
+    fs::remove(root.path + "/" + kPluginDir + "tarvo.stat");
+    root.makeSpecial(std::string(kPluginDir) + "tarvo.stat", TempDir::Special::Folder);
+    e2e::Run failed = play("3 OK", {"--shot", shots.path + "/failed.png"});
+    ASSERT_EQ(failed.status, 0) << failed.out << failed.err;
+    EXPECT_EQ(failed.out.find("write '"), std::string::npos) << failed.out;
+    EXPECT_TRUE(fs::is_directory(root.path + "/" + kPluginDir + "tarvo.stat"));
+    EXPECT_EQ(pluginFile("tarvo.stat/inside"), "x");
+    // The message box stands in the middle of the last picture.
+    IndexedImage good = shot("saved.png"), bad = shot("failed.png");
+    int differing = 0;
+    for (int x = 200; x < 520; ++x) differing += pixel(good, x, 288) != pixel(bad, x, 288);
+    EXPECT_GT(differing, 50);
+}
+
+// A FIFO, a device or a folder in the place of the configuration, the progress file or
+// the pack it names: the game starts as if the file were missing, and never waits.
+TEST_F(Game, SpecialFilesInThePlaceOfItsFilesCountAsMissing) {
+    const std::string pack = std::string("/") + kPluginDir + "saved.map";
+    for (auto kind :
+         {TempDir::Special::Fifo, TempDir::Special::DevZero, TempDir::Special::Folder}) {
+        for (const char* place : {"tarvo.cfg", "tarvo.stat", "saved.map"}) {
+            SCOPED_TRACE(std::string(place) + " " + std::to_string(int(kind)));
+            fs::remove_all(root.path + "/" + kPluginDir);
+            fs::create_directories(root.path + "/" + kPluginDir);
+            if (std::string(place) == "saved.map") writePluginFile("tarvo.stat", statText(pack, 1));
+            root.makeSpecial(std::string(kPluginDir) + place, kind);
+            e2e::Run run = play("3 HOME");
+            ASSERT_EQ(run.status, 0) << run.out << run.err;
+            EXPECT_EQ(run.out.find("Gamefile:"), std::string::npos) << run.out;
+            EXPECT_EQ(run.out.find("read '") != std::string::npos,
+                      std::string(place) == "saved.map")
+                << run.out;
+        }
+    }
+}
+
 TEST_F(Game, HomeInAMapAsksAndOkPlaysItAgainWhileHomeGoesBackToTheMenu) {
     e2e::Run run = play("shot:menu.png 1 OK shot:fresh.png UP shot:moved.png "
                         "HOME OK shot:again.png HOME HOME shot:menu-again.png 3 HOME");
