@@ -162,5 +162,5 @@ int writeStatfile() {
         unlink(newPath);
         return -1;
     }
-    return syncFolder(settings.GamefilePath) ? 0 : -1;
+    return syncFolder(settings.GamefilePath[0] != 0 ? settings.GamefilePath : ".") ? 0 : -1;
 }
