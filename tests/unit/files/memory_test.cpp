@@ -24,7 +24,8 @@
 #endif
 #endif
 #ifdef TARVO_ASAN
-#include <sanitizer/allocator_interface.h>
+// The sanitizer's allocator count (its header is not installed with every compiler).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {
