@@ -9,6 +9,7 @@
 
 #include "board/loader.h"
 #include "board/mapstate.h"
+#include "board/pack.h"
 #include "files/packdir.h"
 #include "frame/reset.h"
 #include "host/report.h"
@@ -76,10 +77,16 @@ TEST(Memory, AThousandPackChoicesKeepWhatOneKeeps) {
         failures += !switchPack(list, j);
         failures += loadMap(map, 1) != kLoadOk;
     };
+    // The record shows a map of the built-in pack before the first choice and before the
+    // last: a name that pointed into a pack file has its copy only until the next choice.
     const int cycle[] = {plain, named, large, plain, plain, 0, large};
+    selectBuiltinPack();
+    getGamefile_Info();
+    ASSERT_EQ(loadMap(map, 1), kLoadOk);
     choose(large);
     std::size_t afterOne = allocatedBytes();
-    for (int i = 1; i < 999; ++i) choose(cycle[i % 7]);
+    for (int i = 1; i < 998; ++i) choose(cycle[i % 7]);
+    choose(0);
     choose(large);
     std::size_t afterThousand = allocatedBytes();
     EXPECT_EQ(failures, 0);
