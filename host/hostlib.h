@@ -45,8 +45,8 @@ std::uint64_t clockMicros();
 void setSleepHandler(std::function<void(std::uint64_t micros)> handler);
 
 // The game's C library calls that the host takes over: a sleep (select on no
-// descriptors) and every call that takes a path (open, fopen, opendir, stat, unlink,
-// rename ...). setGameCode names the plug-in by any address inside it, so that only its
+// descriptors), every call that takes a path (open, fopen, opendir, stat, unlink,
+// rename ...), and the file calls that setFileFaults (below) counts. setGameCode names the plug-in by any address inside it, so that only its
 // own calls are taken over; without one (unit tests) every call of the process counts
 // as the game's. False when the address belongs to no loaded object.
 bool setGameCode(const void* address);
