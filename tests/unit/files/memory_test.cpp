@@ -31,7 +31,8 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 
 namespace {
 
-// Bytes the allocator has handed out and not had back.
+// Bytes the allocator has handed out and not had back (ctest runs the test with the C
+// library's cache of freed blocks off, which mallinfo2 would count as in use).
 std::size_t allocatedBytes() {
 #ifdef TARVO_ASAN
     return __sanitizer_get_current_allocated_bytes(); // the sanitizer's own allocator
