@@ -135,6 +135,11 @@ TEST_F(LoaderTest, MapWithoutGridWalksOnToTheEndChunk) {
     // The walk runs through map 5 whole (skipping it) and meets the end chunk.
     EXPECT_EQ(start(4), kLoadNoGrid);
     EXPECT_EQ(board.mapNumber, 4);
+    MapProblem why;
+    EXPECT_EQ(loadMap(board, 6, &why), kLoadNoSuchMap);
+    EXPECT_EQ(why.kind, MapProblem::kNotFound);
+    loadMap(board, 4, &why);
+    EXPECT_EQ(why.kind, MapProblem::kNoGrid);
     EXPECT_EQ(start(5), kLoadOk);
 }
 
@@ -145,24 +150,29 @@ TEST_F(LoaderTest, RefusesMapsBeyondTheRecordsLimits) {
     const struct {
         const char* what;
         Grid rows;
-        bool loads;
+        MapProblem::Kind why;
+        int count;
     } cases[] = {
-        {"five players", {"PPPPP"}, false},
-        {"four players", {"PPPP"}, true},
-        {"no player", {"---"}, false},
-        {"five laser switches", {"PLLLLL"}, false},
-        {"five conveyor switches", {"PSSSSS"}, false},
-        {"four of each switch", {"PLLLLSSSS"}, true},
-        {"51 targets", {"P" + targets51}, false},
-        {"50 targets", {"P" + targets50}, true},
-        {"603 cells", Grid(3, "P" + std::string(200, '-')), false},
-        {"600 cells", Grid(3, "P" + std::string(199, '-')), true},
+        {"five players", {"PPPPP"}, MapProblem::kTooManyStarts, 5},
+        {"four players", {"PPPP"}, MapProblem::kMapOk, 0},
+        {"no player", {"---"}, MapProblem::kNoStart, 0},
+        {"five laser switches", {"PLLLLL"}, MapProblem::kTooManyLaserSwitches, 5},
+        {"five conveyor switches", {"PSSSSS"}, MapProblem::kTooManyConveyorSwitches, 5},
+        {"four of each switch", {"PLLLLSSSS"}, MapProblem::kMapOk, 0},
+        {"51 targets", {"P" + targets51}, MapProblem::kTooManyTargets, 51},
+        {"50 targets", {"P" + targets50}, MapProblem::kMapOk, 0},
+        {"603 cells", Grid(3, "P" + std::string(200, '-')), MapProblem::kTooManyCells, 603},
+        {"600 cells", Grid(3, "P" + std::string(199, '-')), MapProblem::kMapOk, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Bytes pack = PackBuilder().map(1, "m", c.rows).end().bytes;
         usePackBytes(pack);
-        EXPECT_EQ(start(1), c.loads ? kLoadOk : kLoadNoGrid);
+        EXPECT_EQ(start(1), c.why == MapProblem::kMapOk ? kLoadOk : kLoadNoGrid);
+        MapProblem why;
+        loadMap(board, 1, &why);
+        EXPECT_EQ(why.kind, c.why);
+        EXPECT_EQ(why.count, c.count);
     }
 }
 
@@ -173,11 +183,28 @@ TEST_F(LoaderTest, RefusesGridsThatAreShortOrTooLargeOrHoldNoTile) {
     Bytes code30 = {2, 1, 0xE1, 30};
     Bytes code31 = {2, 1, 0xFF, 1}; // start marker on code 31
     Bytes empty = {0, 5};
-    for (const Bytes& grid : {big, shortGrid, code30, code31, empty}) {
+    Bytes noSize = {3};
+    const struct {
+        Bytes grid;
+        MapProblem::Kind why;
+        int count, column, row;
+    } cases[] = {
+        {big, MapProblem::kTooManyCells, 625, 0, 0}, {shortGrid, MapProblem::kGridShort, 3, 0, 0},
+        {code30, MapProblem::kBadTile, 30, 1, 0},    {code31, MapProblem::kBadTile, 31, 0, 0},
+        {empty, MapProblem::kNoCells, 0, 0, 0},      {noSize, MapProblem::kNoSize, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
         Bytes pack =
-            PackBuilder().mapChunk(1, PackBuilder().chunk(kChunkGrid, grid).bytes).end().bytes;
+            PackBuilder().mapChunk(1, PackBuilder().chunk(kChunkGrid, c.grid).bytes).end().bytes;
         usePackBytes(pack);
         EXPECT_EQ(start(1), kLoadNoGrid);
+        MapProblem why;
+        loadMap(board, 1, &why);
+        EXPECT_EQ(why.kind, c.why);
+        EXPECT_EQ(why.count, c.count);
+        EXPECT_EQ(why.column, c.column);
+        EXPECT_EQ(why.row, c.row);
     }
 }
 
