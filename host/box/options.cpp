@@ -134,7 +134,8 @@ Options:
   --fullscreen        the window fills the screen
   --tv IMAGE          the TV picture behind palette index 0 (PNG or BMP, scaled to
                       720 x 576); default: a built-in test card
-  --font FILE         the font of the plug-in's texts (default: DejaVu Sans)
+  --font FILE         the font of the plug-in's texts (default: Liberation Sans Narrow,
+                      else DejaVu Sans, each scaled to fit the screens)
   -h, --help          this text
 
 Keys in the window (a key held down is reported at every poll, a tap once):
