@@ -26,11 +26,11 @@ namespace {
 // The game's screens were laid out for a receiver's narrow font: " %02d " at size 30
 // within the 35-pixel pitch of the map boxes, lines of 55 characters at size 40 from
 // x 110. Liberation Sans Narrow at 62 % of the size fits them all inside the safe area;
-// DejaVu Sans, much wider, only at 47 %.
+// DejaVu Sans, much wider, only at 45 %.
 constexpr ReceiverFont kReceiverFonts[] = {
     {"Liberation Sans Narrow", "Regular",
      "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Regular.ttf", 62},
-    {"DejaVu Sans", "Book", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 47},
+    {"DejaVu Sans", "Book", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 45},
 };
 
 #ifdef TARVO_WITH_FREETYPE

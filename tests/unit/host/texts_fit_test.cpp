@@ -1,6 +1,7 @@
 // The game's texts in the receiver fonts: the real game runs through its menu screens,
 // the level screen with 11 and 16 maps, the pack screen and every message box, and each
-// text it draws must lie inside the screen, each map label short of its neighbour's box.
+// text it draws must lie inside the screen's safe area (the part that every TV shows),
+// each map label short of its neighbour's box.
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "frame/host.h"
 #include "frame/mainloop.h"
+#include "frame/settings.h"
 #include "hostlib.h"
 #include "receiverfonts.h"
 #include "support/screentest.h"
@@ -110,8 +112,7 @@ TEST_P(TextsFit, EveryTextLiesInsideTheScreenAndEachMapLabelShortOfTheNextBox) {
         const int x = text.args[0], y = text.args[1], size = text.args[2];
         int right = x + width(text);
         auto [first, last] = inkColumns(text);
-        EXPECT_TRUE(x >= 0 && y >= 0 && right <= host::kScreenWidth &&
-                    y + size <= host::kScreenHeight)
+        EXPECT_TRUE(x >= off_x && y >= off_y && right <= end_x && y + size <= end_y)
             << '"' << text.text << "\" at " << x << "," << y << " size " << size << " reaches "
             << right << "," << y + size;
         // A map label stops short of the next box in its row.
