@@ -40,4 +40,8 @@ inline constexpr KeyboardKey kKeyboard[] = {
     {9, "9", {"9", "Keypad 9"}},
 };
 
+// The window's own key, which no remote has: a screenshot of the screen into the current
+// directory, as the first free tarvo-NNN.png (001, 002 ...). F1 is HELP.
+inline constexpr const char* kScreenshotKey = "F12";
+
 } // namespace box

@@ -196,7 +196,7 @@ int run(int argc, char** argv) {
     if (options.headless) {
         host::useVirtualClock(true);
     } else {
-        box::WindowSettings settings{"tarvo-box: " + fs::path(plugin).filename().string(),
+        box::WindowSettings settings{"Tarvo (" + fs::path(plugin).filename().string() + ")",
                                      options.scale, options.fullscreen, options.tv};
         if (!box::openWindow(settings, error)) {
             complain(error);

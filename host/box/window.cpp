@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <thread>
 
 #include "keyboard.h"
@@ -130,6 +132,20 @@ bool loadTv(const std::string& path, std::string& error) {
     return false;
 }
 
+bool isEmpty(const char* value) {
+    return value == nullptr || *value == '\0';
+}
+
+// Why there is no window, and what to do instead.
+std::string noDisplay(const std::string& why) {
+    return why + R"(.
+  On a desktop, run it from a terminal of the desktop session.
+  To try it on a virtual display:        xvfb-run -a ./tarvo play
+  To play without a window, with scripted keys and screenshots:
+    build/tarvo-box --headless --keys-file my.keys --shot screen.png
+  (build/tarvo-box --help tells the options, the keys and the script tokens))";
+}
+
 std::uint16_t remoteKey(SDL_Keycode sym) {
     const char* name = SDL_GetKeyName(sym);
     for (const KeyboardKey& k : kKeyboard)
@@ -138,8 +154,27 @@ std::uint16_t remoteKey(SDL_Keycode sym) {
     return KeyNone;
 }
 
+// Saves the screen as the first free tarvo-NNN.png of the current directory, and says so.
+void saveScreenshot() {
+    std::string name;
+    std::error_code taken;
+    for (int n = 1; name.empty() || std::filesystem::exists(name, taken); ++n) {
+        char numbered[32];
+        std::snprintf(numbered, sizeof numbered, "tarvo-%03d.png", n);
+        name = numbered;
+    }
+    std::string error;
+    bool saved = host::writeScreenshot(name, error);
+    std::fflush(stdout);
+    std::fprintf(stderr, "tarvo-box: %s\n", saved ? ("screenshot " + name).c_str() : error.c_str());
+}
+
 void keyDown(const SDL_KeyboardEvent& event) {
     if (event.repeat != 0) return;
+    if (strcasecmp(SDL_GetKeyName(event.keysym.sym), kScreenshotKey) == 0) {
+        saveScreenshot();
+        return;
+    }
     std::uint16_t code = remoteKey(event.keysym.sym);
     if (code == KeyNone) return;
     held.push_back({event.keysym.sym, code});
@@ -207,10 +242,30 @@ void show() {
 } // namespace
 
 bool openWindow(const WindowSettings& settings, std::string& error) {
+    // Left to itself, SDL falls back to a driver that shows nothing (offscreen, dummy):
+    // a window nobody could see or close. A driver named in SDL_VIDEODRIVER is taken as
+    // it is.
+    bool chosen = !isEmpty(SDL_getenv("SDL_VIDEODRIVER"));
+    if (!chosen && isEmpty(SDL_getenv("DISPLAY")) && isEmpty(SDL_getenv("WAYLAND_DISPLAY"))) {
+        error = noDisplay("there is no display to open a window on ($DISPLAY and "
+                          "$WAYLAND_DISPLAY are empty)");
+        return false;
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot open a window: ") + SDL_GetError() +
-                " (without a display, use --headless or a virtual display: xvfb-run)";
+        error = noDisplay(std::string("cannot open a window: ") + SDL_GetError());
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!chosen && driver != nullptr &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_Quit();
+        auto named = [](const char* name) {
+            const char* value = SDL_getenv(name);
+            return std::string("$") + name + " is \"" + (value != nullptr ? value : "") + "\"";
+        };
+        error = noDisplay("no display can be opened (" + named("DISPLAY") + ", " +
+                          named("WAYLAND_DISPLAY") + ")");
         return false;
     }
     if (!loadTv(settings.tv, error)) {

@@ -249,7 +249,8 @@ TEST(Box, HelpTellsTheOptionsAndTheKeys) {
     for (const char* text :
          {"--headless", "--root DIR", "--keys SCRIPT", "--keys-file FILE", "--shot FILE.png",
           "--param NAME=VALUE", "--scale N", "--fullscreen", "--tv IMAGE", "--font FILE",
-          "Escape or Home", "F5 or R", "Backspace or F1", "moves:MOVES", "wait:N", "shot:FILE.png"})
+          "Escape or Home", "F5 or R", "Backspace or F1", "screenshot  F12", "moves:MOVES",
+          "wait:N", "shot:FILE.png"})
         EXPECT_NE(run.out.find(text), std::string::npos) << text;
 }
 
@@ -261,19 +262,38 @@ TEST(Box, APlugInThatDoesNotLoadIsTarvoBoxsFailure) {
     EXPECT_NE(run.err.find("tarvo-box: cannot load the plug-in"), std::string::npos) << run.err;
 }
 
-TEST(Box, WithoutADisplayTheWindowAndPlaySayWhatToDoInstead) {
-    TempDir root;
-    e2e::Env noDisplay = {
-        {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", "x11"}};
-    e2e::Run run = runBox({"--root", root.path, kProbe}, noDisplay);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
-    EXPECT_EQ(run.out.find("probe:"), std::string::npos);
-
-    run = e2e::runProgram({std::string(TARVO_SOURCE) + "/scripts/play"}, noDisplay);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("xvfb-run"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+TEST(Box, WithoutADisplayTheWindowAndPlayEndAtOnceAndSayWhatToDoInstead) {
+#ifndef TARVO_WITH_SDL
+    GTEST_SKIP() << "this tarvo-box is built without SDL2 and has no window";
+#endif
+    // No driver is forced: SDL left to itself would fall back to a window nobody sees.
+    struct Case {
+        const char* display;
+        const char* says;
+    } cases[] = {
+        {nullptr, "there is no display to open a window on"},
+        {":4321", "no display can be opened ($DISPLAY is \":4321\""}, // none listens there
+    };
+    for (const Case& c : cases) {
+        TempDir root;
+        // Leaks of the system's graphics libraries (D-Bus, after SDL looked for a display)
+        // are not the program's.
+        e2e::Env noDisplay = {{"WAYLAND_DISPLAY", std::nullopt},
+                              {"SDL_VIDEODRIVER", std::nullopt},
+                              {"XDG_RUNTIME_DIR", std::nullopt},
+                              {"ASAN_OPTIONS", "detect_leaks=0"}};
+        noDisplay["DISPLAY"] = c.display ? std::optional<std::string>(c.display) : std::nullopt;
+        for (const std::vector<std::string>& command :
+             {e2e::boxCommand({"--root", root.path, kProbe}),
+              {std::string(TARVO_SOURCE) + "/scripts/play", "--root", root.path}}) {
+            e2e::Run run = e2e::runProgram(command, noDisplay, 20000);
+            EXPECT_EQ(run.status, 2) << command[0] << " " << run.err;
+            EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find("xvfb-run -a ./tarvo play"), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+            EXPECT_EQ(run.out.find("probe:"), std::string::npos) << run.out;
+        }
+    }
 }
 
 } // namespace
