@@ -1,7 +1,7 @@
 // The receiver in a web page: runs the game with the host library behind it, the page's
 // canvas as the TV screen, the keyboard as the remote control and the browser's storage
-// as the receiver's plug-in folder (receiver.js keeps it). The game's sleeps yield to the browser
-// (the build unwinds the stack with Asyncify), so the page stays responsive while it runs.
+// as the receiver's plug-in folder (receiver.js keeps it). The game's sleeps yield to
+// the browser (the build unwinds the stack with Asyncify), so the page stays responsive.
 #include <emscripten.h>
 #include <fcntl.h>
 #include <sys/select.h>
@@ -19,7 +19,7 @@
 #include "frame/keys.h"
 #include "heldkeys.h"
 #include "hostlib.h"
-#include "lib/interpose.h"
+#include "lib/interpose.h" // the host library's sleep
 #include "packfolder.h"
 
 namespace {
@@ -145,10 +145,8 @@ int main() {
     if (!box::setUpRoot("/", error))
         std::fprintf(stderr, "tarvo: %s; the game runs without its settings\n", error.c_str());
 
-    host::setKeySource([] {
-        present();
-        return keys.poll();
-    });
+    host::setKeySource([] { return keys.poll(); });
+    // The game sleeps before every poll: the page shows the screen then.
     host::setSleepHandler([](std::uint64_t micros) {
         present();
         sleepMillis(micros);

@@ -65,7 +65,8 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
   }
   serve(folder, port).then(
     (server) => {
-      console.log(`Tarvo is served on http://localhost:${server.address().port}/ (Ctrl+C stops it)`);
+      const address = `http://localhost:${server.address().port}/`;
+      console.log(`Tarvo is served on ${address} (Ctrl+C stops it)`);
     },
     (error) => {
       console.error(`serve: cannot serve on port ${port}: ${error.message}`);

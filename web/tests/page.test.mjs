@@ -144,7 +144,10 @@ async function addHelpers() {
     window.testMessageBox = () => {
       const canvas = window.testCanvas();
       const menu = window.testScreens.menu;
-      const colour = (pixels, x, y) => pixels.slice((y * 720 + x) * 4, (y * 720 + x) * 4 + 3).join();
+      const colour = (pixels, x, y) => {
+        const at = (y * 720 + x) * 4;
+        return pixels.slice(at, at + 3).join();
+      };
       const box = colour(menu, 100, 450);
       return [0, 1].some((parity) => {
         for (let y = 236; y < 240; ++y) {
@@ -195,7 +198,10 @@ async function messageAfter(action) {
   await action();
   await page.waitForFunction(() => document.getElementById('message').textContent !== '');
   const message = page.locator('#message');
-  return { text: await message.innerText(), isError: await message.evaluate((m) => m.classList.contains('error')) };
+  return {
+    text: await message.innerText(),
+    isError: await message.evaluate((m) => m.classList.contains('error')),
+  };
 }
 
 describe('the page', () => {
