@@ -40,7 +40,7 @@
     tarvoEnded(result) {
       document.body.dataset.game = 'ended';
       say((result === 0 ? 'You left the game.' : 'The game stopped with an error.') +
-          ' Press a key to start it again.', result !== 0);
+          ' Press a key of the remote (Enter, say) to start it again.', result !== 0);
     },
     tarvoStorage(state, error) {
       document.body.dataset.storage = state;

@@ -236,6 +236,10 @@ describe('the page', () => {
     await page.waitForFunction(() => document.body.dataset.storage === 'saved');
     assert.ok(lines.includes("write '/lib/quorin/plugins/tarvo.stat'..."), lines.join('\n'));
     assert.match(await page.locator('#message').innerText(), /You left the game/);
+    // A key of the remote starts the game again, and that key does nothing else.
+    await press('1');
+    await page.waitForFunction(() => document.body.dataset.game === 'running');
+    await expectScreen('menu');
 
     lines.length = 0;
     await open();
