@@ -130,5 +130,13 @@
     document.body.classList.remove('dropping');
     openPacks([...event.dataTransfer.files]);
   });
+  // The screen as large as the window allows in whole multiples of its pixels, so that
+  // each pixel stays as wide as the others; in a smaller window it shrinks to fit.
+  function fit() {
+    const room = Math.min((window.innerWidth - 32) / width, (window.innerHeight - 32) / height);
+    canvas.style.width = room >= 2 ? `${width * Math.floor(room)}px` : '';
+  }
+  window.addEventListener('resize', fit);
+  fit();
   canvas.focus();
 })();
