@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host.h"
@@ -94,6 +95,15 @@ const std::vector<Call>& calls();
 // source, clock 0 and real, no sleep handler, devices closed, nothing recorded, no game
 // code and no root, the default font.
 void reset();
+
+// The start parameters as a receiver passes them (both descriptors, the safe area 40,
+// 20, 680, 556, rcblk_anf and rcblk_rep of 500 ms), then extra ones in order.
+using ParameterTexts = std::vector<std::pair<std::string, std::string>>;
+ParameterTexts receiverParameters(int framebufferFd, int remoteFd,
+                                  const ParameterTexts& extra = {});
+// The host's list for plugin_exec: one node a parameter, pointing into texts, which
+// must outlive the nodes. Hand over the first node, or null when the list is empty.
+std::vector<StartParameter> parameterList(const ParameterTexts& texts);
 
 // A rectangle of the screen, in pixels.
 struct Area {

@@ -10,10 +10,6 @@ namespace {
 
 constexpr int kLargestScale = 8;
 
-bool isArrow(std::uint16_t code) {
-    return code == KeyRight || code == KeyLeft || code == KeyUp || code == KeyDown;
-}
-
 } // namespace
 
 Parsed parseOptions(int argc, char** argv, Options& options, std::string& error) {
@@ -135,31 +131,15 @@ Options:
   --tv IMAGE          the TV picture behind palette index 0 (PNG or BMP, scaled to
                       720 x 576); default: a built-in test card
   --font FILE         the font of the plug-in's texts (default: Liberation Sans Narrow,
-                      else DejaVu Sans, each scaled to fit the screens)
+                      else DejaVu Sans, each scaled to fit the screens); builtin: the
+                      built-in bitmap font, as on the receiver's build and the web page
   -h, --help          this text
 
 Keys in the window (a key held down is reported at every poll, a tap once):
   remote      keyboard
 )";
-    bool digitsDone = false;
-    for (const KeyboardKey& k : kKeyboard) {
-        std::string remote = k.remote;
-        std::string keys;
-        if (k.code <= 9) {
-            if (digitsDone) continue;
-            digitsDone = true;
-            remote = "0 ... 9";
-            keys = "0 ... 9, also on the keypad";
-        } else {
-            for (const char* key : k.keys) {
-                if (key == nullptr) continue;
-                if (!keys.empty()) keys += " or ";
-                keys += key;
-                if (isArrow(k.code)) keys += " arrow";
-            }
-        }
-        text += "  " + remote + std::string(12 - remote.size(), ' ') + keys + "\n";
-    }
+    for (const KeyboardRow& row : keyboardRows())
+        text += "  " + row.remote + std::string(12 - row.remote.size(), ' ') + row.keys + "\n";
     text += std::string("  screenshot  ") + kScreenshotKey +
             ", into the current directory: tarvo-001.png, tarvo-002.png ...\n";
     text += R"text(

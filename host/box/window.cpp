@@ -8,18 +8,18 @@
 
 #ifdef TARVO_WITH_SDL
 #include <SDL.h>
-#include <strings.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <thread>
 
+#include "heldkeys.h"
 #include "keyboard.h"
+#include "testcard.h"
 
 #ifdef TARVO_WITH_PNG
 #include <png.h>
@@ -44,13 +44,7 @@ std::array<host::Rgb, 256> shownPalette{};
 bool mustShow = true; // exposed, resized or never shown
 bool closed = false;
 
-// Keys held down, in the order they went down, and the presses not yet reported.
-struct Held {
-    SDL_Keycode sym;
-    std::uint16_t code;
-};
-std::vector<Held> held;
-std::deque<std::uint16_t> presses;
+host::HeldKeys keys;
 
 // Scales an image to the screen's size, nearest pixel.
 std::vector<std::uint32_t> scaled(const std::uint32_t* pixels, int width, int height) {
@@ -146,14 +140,6 @@ std::string noDisplay(const std::string& why) {
   (build/tarvo-box --help tells the options, the keys and the script tokens))";
 }
 
-std::uint16_t remoteKey(SDL_Keycode sym) {
-    const char* name = SDL_GetKeyName(sym);
-    for (const KeyboardKey& k : kKeyboard)
-        for (const char* key : k.keys)
-            if (key != nullptr && strcasecmp(key, name) == 0) return k.code;
-    return KeyNone;
-}
-
 // Saves the screen as the first free tarvo-NNN.png of the current directory, and says so.
 void saveScreenshot() {
     std::string name;
@@ -175,19 +161,8 @@ void keyDown(const SDL_KeyboardEvent& event) {
         saveScreenshot();
         return;
     }
-    std::uint16_t code = remoteKey(event.keysym.sym);
-    if (code == KeyNone) return;
-    held.push_back({event.keysym.sym, code});
-    // A second press of the same key before the first was reported stays a press of
-    // its own: a poll with no key comes between them.
-    if (!presses.empty() && presses.back() == code) presses.push_back(KeyNone);
-    presses.push_back(code);
-}
-
-void keyUp(const SDL_KeyboardEvent& event) {
-    held.erase(std::remove_if(held.begin(), held.end(),
-                              [&](const Held& k) { return k.sym == event.keysym.sym; }),
-               held.end());
+    std::uint16_t code = remoteKeyNamed(SDL_GetKeyName(event.keysym.sym));
+    if (code != KeyNone) keys.down(std::uint32_t(event.keysym.sym), code);
 }
 
 void readEvents() {
@@ -196,9 +171,9 @@ void readEvents() {
         switch (event.type) {
         case SDL_QUIT: closed = true; break;
         case SDL_KEYDOWN: keyDown(event.key); break;
-        case SDL_KEYUP: keyUp(event.key); break;
+        case SDL_KEYUP: keys.up(std::uint32_t(event.key.keysym.sym)); break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) held.clear();
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) keys.releaseAll();
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 mustShow = true;
@@ -329,12 +304,7 @@ bool sleepInWindow(std::uint64_t micros) {
 }
 
 std::uint16_t keyboardKey() {
-    if (!presses.empty()) {
-        std::uint16_t code = presses.front();
-        presses.pop_front();
-        return code;
-    }
-    return held.empty() ? std::uint16_t(KeyNone) : held.back().code;
+    return keys.poll();
 }
 
 #else

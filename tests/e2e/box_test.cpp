@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "lib/bitmapfont.h"
 #include "run.h"
 #include "support/png.h"
 #include "support/tempdir.h"
@@ -187,13 +188,20 @@ TEST_F(Probe, ScreenshotsHoldTheFramebuffersIndicesAndTheGamesPalette) {
 }
 
 TEST_F(Probe, TheTextIsMeasuredAsWideAsItIsDrawn) {
-    e2e::Run run = probe("3");
-    Lines text = linesStartingWith(run.out, "probe: text width");
-    ASSERT_EQ(text.size(), 1u) << run.out;
-    int measured = std::stoi(text[0].substr(text[0].find("measured=") + 9));
-    int drawn = std::stoi(text[0].substr(text[0].find("drawn=") + 6));
-    EXPECT_GT(measured, 100); // 15 characters 30 pixels high
-    EXPECT_EQ(measured, drawn);
+    // In the default font and in the built-in one, chosen by name.
+    for (std::vector<std::string> font : {Lines{}, Lines{"--font", "builtin"}}) {
+        e2e::Run run = probe("3", font);
+        Lines text = linesStartingWith(run.out, "probe: text width");
+        ASSERT_EQ(text.size(), 1u) << run.out << run.err;
+        int measured = std::stoi(text[0].substr(text[0].find("measured=") + 9));
+        int drawn = std::stoi(text[0].substr(text[0].find("drawn=") + 6));
+        EXPECT_GT(measured, 100); // 15 characters 30 pixels high
+        EXPECT_EQ(measured, drawn);
+        // Each character of the built-in font is as wide as the others.
+        if (!font.empty()) {
+            EXPECT_EQ(measured, 15 * host::detail::bitmapAdvance(30));
+        }
+    }
 }
 
 TEST_F(Probe, TheExitStatusFollowsThePlugInsResult) {
@@ -249,7 +257,7 @@ TEST(Box, HelpTellsTheOptionsAndTheKeys) {
     for (const char* text :
          {"--headless", "--root DIR", "--keys SCRIPT", "--keys-file FILE", "--shot FILE.png",
           "--param NAME=VALUE", "--scale N", "--fullscreen", "--tv IMAGE", "--font FILE",
-          "Escape or Home", "F5 or R", "Backspace or F1", "screenshot  F12", "moves:MOVES",
+          "Escape or Home", "F5 or R", "Backspace or F1", "screenshot  F12", "builtin:", "moves:MOVES",
           "wait:N", "shot:FILE.png"})
         EXPECT_NE(run.out.find(text), std::string::npos) << text;
 }
