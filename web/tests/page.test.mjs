@@ -17,9 +17,9 @@ const box = join(repo, 'build/tarvo-box');
 const pack = join(repo, 'build/tarvo-pack');
 const work = mkdtempSync(join(tmpdir(), 'tarvo-web-test-'));
 
-// Map 1 of the built-in pack, solved (the end-to-end tests of tarvo-box play it too): the
-// last turn, '.', is an idle one, on the exit.
-const solveMap1 = 'UUURRRLDDLDRRRRUUUDRRRDRUUUULLLLRUURULLLLDDDUUURRRRRR.';
+// Map 1 of the built-in pack, solved (the end-to-end tests of tarvo-box play the same
+// stored solution): the last turn, '.', is an idle one, on the exit.
+const solveMap1 = readFileSync(join(repo, 'tests/data/builtin-map1.moves'), 'utf8').replace(/\s/g, '');
 const arrows = { U: 'ArrowUp', D: 'ArrowDown', L: 'ArrowLeft', R: 'ArrowRight' };
 
 // tarvo-box headless with a fresh player's folder (set up as the page sets up its own),
