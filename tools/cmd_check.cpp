@@ -129,8 +129,8 @@ class MapCheck {
         if (targets == 0) {
             warn(closed, "the closed exits open at the first turn: there is no target");
         } else if (boxes < targets) {
-            warn(closed, "the closed exits never open: " + std::to_string(targets) +
-                             " targets and only " + std::to_string(boxes) + " boxes");
+            warn(closed, "the closed exits never open: " + std::to_string(targets) + " targets, " +
+                             std::to_string(boxes) + (boxes == 1 ? " box" : " boxes"));
         }
     }
 

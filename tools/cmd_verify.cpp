@@ -44,8 +44,11 @@ int runVerify(const Args& args) {
     int failed = 0, solved = 0, without = 0;
     std::set<int> seen;
     for (const textpack::MapSource& source : mapsOf(input)) {
-        std::string title = source.number >= 1 ? mapTitle(source.number) : "a map chunk";
-        if (source.number < 1 || !seen.insert(source.number).second) {
+        bool first = source.number >= 1 && seen.insert(source.number).second;
+        std::string title = first                ? mapTitle(source.number)
+                            : source.number >= 1 ? "map " + std::to_string(source.number) + " again"
+                                                 : "a map chunk without a number";
+        if (!first) {
             // The game finds a map by its number: the first chunk with it.
             std::printf("%s: never played (the game loads the first map of its number)\n",
                         title.c_str());

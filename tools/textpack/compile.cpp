@@ -23,7 +23,7 @@ std::string describe(char32_t c) {
     if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return code;
     std::string utf8;
     if (c < 0x80) {
-        utf8 = char(c);
+        return "'" + std::string(1, char(c)) + "'";
     } else if (c < 0x800) {
         utf8 = {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
     } else if (c < 0x10000) {
