@@ -294,19 +294,15 @@ std::vector<std::string> whyNotLoaded(int number) {
         for (std::size_t s = 1;
              chunkAt(chunk.payload, chunk.length, s, sub) && sub.type != kChunkEnd; s = sub.next) {
             if (sub.type != kChunkGrid) continue;
+            std::size_t cells = sub.length >= 2 ? std::size_t(sub.payload[0]) * sub.payload[1] : 0;
             checkGrid(sub.payload, sub.length, [&](GridFault fault, int) {
-                std::size_t cells =
-                    sub.length >= 2 ? std::size_t(sub.payload[0]) * sub.payload[1] : 0;
-                reasons.push_back("map " + std::to_string(number) +
-                                  textpack::gridFaultText(fault, cells));
+                reasons.push_back(textpack::gridFaultText(fault, cells));
             });
-            if (reasons.empty())
-                reasons.push_back("map " + std::to_string(number) + " does not load");
             return reasons;
         }
         break;
     }
-    reasons.push_back("map " + std::to_string(number) + " has no grid chunk");
+    reasons.push_back("no grid chunk in the map chunk");
     return reasons;
 }
 
@@ -333,7 +329,7 @@ int runCheck(const Args& args) {
             findings.push_back({false, -1, "a map chunk without a number: never played"});
         } else if (seen.count(source.number) == 0 && loadMap(board, source.number) != kLoadOk) {
             for (std::string& reason : whyNotLoaded(source.number))
-                findings.push_back({true, -1, reason + ": the game refuses it"});
+                findings.push_back({true, -1, "the game refuses the map: " + reason});
         } else {
             findings = MapCheck(board, source).run(seen);
         }

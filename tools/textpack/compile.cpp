@@ -419,7 +419,7 @@ class Compiler {
         if (!m.faulty) {
             checkGrid(grid.data(), grid.size(), [&](GridFault fault, int cell) {
                 Place place = cell >= 0 ? source.cells[std::size_t(cell)] : m.place;
-                error(place, which + textpack::gridFaultText(fault, width * height));
+                error(place, which + ": " + textpack::gridFaultText(fault, width * height));
             });
         }
         Bytes payload = {std::uint8_t(m.number)};
@@ -470,24 +470,24 @@ class Compiler {
 std::string gridFaultText(GridFault fault, std::size_t cells) {
     switch (fault) {
     case GridFault::TooManyCells:
-        return " has " + std::to_string(cells) + " cells; the game loads at most " +
+        return std::to_string(cells) + " cells; the game loads at most " +
                std::to_string(kMaxCells);
-    case GridFault::NoTile: return ": a cell of code 30 or 31, which is no tile";
+    case GridFault::NoTile: return "a cell of code 30 or 31, which is no tile";
     case GridFault::TooManyPlayers:
-        return ": a fifth player start; the game has at most " + std::to_string(kMaxPlayers) +
+        return "a fifth player start; the game has at most " + std::to_string(kMaxPlayers) +
                " players";
     case GridFault::TooManyLaserSwitches:
-        return ": a fifth laser switch; the game registers at most " + std::to_string(kMaxSwitches);
+        return "a fifth laser switch; the game registers at most " + std::to_string(kMaxSwitches);
     case GridFault::TooManyConveyorSwitches:
-        return ": a fifth conveyor switch; the game registers at most " +
+        return "a fifth conveyor switch; the game registers at most " +
                std::to_string(kMaxSwitches);
     case GridFault::TooManyTargets:
-        return ": a target beyond the " + std::to_string(kMaxTargets) + " that the game registers";
-    case GridFault::NoPlayer: return " has no player start (P, or p on a target)";
-    case GridFault::Short:
+        return "a target beyond the " + std::to_string(kMaxTargets) + " that the game registers";
+    case GridFault::NoPlayer: return "no player start (P, or p on a target)";
+    case GridFault::Short: return "a grid chunk shorter than its cells";
     case GridFault::NoCells: break;
     }
-    return " has no cells";
+    return "a grid without cells";
 }
 
 Compiled compile(std::string_view text) {

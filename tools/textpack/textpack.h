@@ -70,8 +70,8 @@ Compiled compile(std::string_view text);
 std::string diagnosticLine(std::string_view file, const Diagnostic& diagnostic,
                            std::string_view kind);
 
-// Why the game refuses a grid of cells cells, as it follows "map N" in a message:
-// " has 651 cells; ...", ": a fifth player start; ...".
+// Why the game refuses a grid of cells cells: "651 cells; the game loads at most 600",
+// "a fifth player start; ...".
 std::string gridFaultText(GridFault fault, std::size_t cells);
 
 // The text of pack bytes that the game's reader accepts (chunks within the bytes, closed

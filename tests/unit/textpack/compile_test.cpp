@@ -115,9 +115,9 @@ TEST(Compile, NamesEachErrorWhereItIs) {
         {"control character", "Author: a\tb\n", 1, 10, "control character U+0009"},
         {"not UTF-8", "Title: a\xFF\n", 1, 9, "not UTF-8"},
         {"missing grid", "Map: 1 a\n\nMap: 2 b\n#P#\n", 1, 1, "map 1 has no grid"},
-        {"over 600 cells", big, 1, 1, "map 1 has 625 cells; the game loads at most 600"},
+        {"over 600 cells", big, 1, 1, "map 1: 625 cells; the game loads at most 600"},
         {"five players", "Map: 1 a\nPPPPP\n", 2, 5, "a fifth player start"},
-        {"no player", "Map: 1 a\n#-#\n", 1, 1, "has no player start"},
+        {"no player", "Map: 1 a\n#-#\n", 1, 1, "map 1: no player start"},
         {"code 30", "Map: 1 a\nP{1E}\n", 2, 2, "code 30 or 31"},
         {"fifth laser switch", "Map: 1 a\nPLLLLL\n", 2, 6, "a fifth laser switch"},
         {"51 targets", "Map: 1 a\nP" + std::string(51, 'T') + "\n", 2, 52, "beyond the 50"},
@@ -149,7 +149,7 @@ TEST(Compile, ReportsEveryProblemInLineOrder) {
     ASSERT_EQ(pack.errors.size(), 3u);
     EXPECT_EQ(pack.errors[0].place.line, 1); // number 0
     EXPECT_EQ(pack.errors[1].place.line, 2); // '?'
-    EXPECT_EQ(pack.errors[2].place.line, 5); // map 2 has no player
+    EXPECT_EQ(pack.errors[2].place.line, 5); // map 2: no player start
     EXPECT_EQ(textpack::diagnosticLine("x.txt", pack.errors[1], "error"),
               "x.txt:2:3: error: unknown character '?' in a grid row (a cell is a grid "
               "character or {XX})");
