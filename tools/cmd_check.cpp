@@ -32,7 +32,9 @@ const char* const kCheckHelp =
     "  pointing off the board, a player starting on a conveyor,\n"
     "  diamonds and keys that no player can reach (walking, and carried by conveyors,\n"
     "  as the game's move check allows, with boxes, doors and beams out of the way),\n"
-    "  a second map of the same number, and a stored solution that does not solve its map.\n"
+    "  a second map of the same number, map numbers that the level screen does not offer\n"
+    "  (it offers 1 to the number of maps) or offers without a map, and a stored solution\n"
+    "  that does not solve its map.\n"
     "A map that the game does not load is an error, as is a text pack that does not\n"
     "compile. The exit status is 1 when there is an error, 0 otherwise.\n";
 
@@ -333,6 +335,11 @@ int runCheck(const Args& args) {
         } else {
             findings = MapCheck(board, source).run(seen);
         }
+        if (source.number > map.mapCount) {
+            findings.push_back({false, -1,
+                                "the level screen offers maps 1 to " +
+                                    std::to_string(map.mapCount) + ": this one is never chosen"});
+        }
         if (source.number >= 1) seen.insert(source.number);
         for (const Finding& f : findings) {
             const textpack::Place* place = f.place;
@@ -351,6 +358,12 @@ int runCheck(const Args& args) {
                         what.c_str(), f.message.c_str());
             f.error ? ++errors : ++warnings;
         }
+    }
+    for (int number = 1; number <= map.mapCount; ++number) {
+        if (seen.count(number) != 0) continue;
+        std::printf("%s: warning: no map %d: choosing it on the level screen ends the game\n",
+                    input.name.c_str(), number);
+        ++warnings;
     }
     std::printf("%s: %zu maps, %d warnings, %d errors\n", input.name.c_str(), maps.size(), warnings,
                 errors);

@@ -186,6 +186,30 @@ TEST_F(Game, EveryStoredSolutionOfTheBuiltinPackWinsItsMap) {
     EXPECT_GE(played, 1);
 }
 
+// A designer's own map, written by hand: ./tarvo play compiles it into the receiver's
+// pack folder and the game starts with it chosen; solved, it ends the pack, and the
+// progress saved names it.
+TEST_F(Game, PlayingATextPackChoosesItInTheGame) {
+    if (!std::string(TARVO_EMULATOR).empty()) GTEST_SKIP() << "scripts/play runs on the PC";
+    TempDir design;
+    std::string text =
+        "Title: Mine\nAuthor: Me\nMap: 1 First steps\n#######\n#P-o-T#\n#----E#\n#######\n";
+    std::string pack = design.write("first.txt", text);
+    std::string build = e2e::kBox.substr(0, e2e::kBox.rfind('/'));
+    writePluginFile("tarvo.stat", statText("internal", 3));
+    e2e::Run run = e2e::runProgram({std::string(TARVO_SOURCE) + "/scripts/play", pack, "--headless",
+                                    "--root", root.path, "--keys", "1 OK moves:RRRDR. 3 OK"},
+                                   {{"TARVO_BUILD", build}});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("Gamefile: /lib/quorin/plugins/first.map\nName: Mine   Author: Me"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(pluginFile("tarvo.stat"), statText("/lib/quorin/plugins/first.map", 1));
+    EXPECT_EQ(pluginFile("tarvo.stat.before-play"), statText("internal", 3));
+    textpack::Compiled compiled = textpack::compile(text);
+    EXPECT_EQ(pluginFile("first.map"), std::string(compiled.bytes.begin(), compiled.bytes.end()));
+}
+
 TEST_F(Game, HomeInAMapAsksAndOkPlaysItAgainWhileHomeGoesBackToTheMenu) {
     e2e::Run run = play("shot:menu.png 1 OK shot:fresh.png UP shot:moved.png "
                         "HOME OK shot:again.png HOME HOME shot:menu-again.png 3 HOME");

@@ -141,6 +141,12 @@ pack(0 check check.map)
 expect_all("${out}" "check.map: warning: map 5 cell (5, 1): no player can reach this diamond\n")
 pack(0 check builtin)
 expect_all("${out}" "builtin: 11 maps, 0 warnings, 0 errors\n")
+# The level screen offers maps 1 to the number of maps.
+file(WRITE ${work}/numbers.txt "Map: 1 a\n#P-E#\n\nMap: 3 c\n#P-E#\n")
+pack(0 check numbers.txt)
+expect_all("${out}"
+  "numbers.txt:4:1: warning: map 3: the level screen offers maps 1 to 2: this one is never chosen\n"
+  "numbers.txt: warning: no map 2: choosing it on the level screen ends the game\n")
 # A map that the game refuses, written raw, is an error of check.
 file(WRITE ${work}/refused.txt "Chunk: 55 01 77 00 04 02 01 01 01\n")
 pack(1 check refused.txt)
