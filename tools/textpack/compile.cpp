@@ -153,7 +153,7 @@ class Compiler {
             }
             line += c;
         }
-        if (line.empty()) {
+        if (line.find_first_not_of(U" \t") == std::u32string::npos) { // blank
             closeSection();
             return;
         }

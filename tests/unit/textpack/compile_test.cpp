@@ -19,7 +19,7 @@ TEST(Compile, GivesTheChunksInTheOrderOfTheText) {
     Compiled pack = compile("; a comment\n"
                             "Title: Small\n"
                             "Author: Me\n"
-                            "\n"
+                            " \t\n" // blank too
                             "Map: 7 First map\n"
                             "#####\n"
                             "#P-E#\n"
