@@ -111,6 +111,9 @@ class MapCheck {
                          "\"");
             return;
         }
+        // Measured in tarvo-box's font; the stand-in bitmap font of a build without FreeType
+        // has other widths, and no say.
+        if (host::fontName() == "built-in") return;
         int width = textWidth(header.line, header.size, kScreenHeight + header.size);
         if (header.x + width > kScreenWidth) {
             warn(-1, "the header runs " + std::to_string(header.x + width - kScreenWidth) +

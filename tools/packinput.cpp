@@ -50,11 +50,13 @@ bool readPackInput(const std::string& name, PackInput& input) {
     // The game reports the pack it reads on standard output; here that is for results.
     std::fflush(stdout);
     int saved = dup(1);
-    dup2(2, 1);
+    if (saved >= 0) dup2(2, 1);
     bool used = usePack(name);
     std::fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
+    if (saved >= 0) {
+        dup2(saved, 1);
+        close(saved);
+    }
     if (!used) return false;
     input.bytes.assign(data, data + dataSize);
     return true;
