@@ -82,6 +82,9 @@ class MapCheck {
 
     int tileAt(int cell) const { return board.cells[cell] & kTileMask; }
 
+    // Whether a player can pick up what lies on cell: no box stands on it (beams may cross it).
+    bool isItem(int cell) const { return (board.cells[cell] & kBox) == 0; }
+
     int firstTile(int tile) const {
         for (int j = 0; j < cellCount; ++j)
             if (tileAt(j) == tile) return j;
@@ -143,9 +146,9 @@ class MapCheck {
         for (int colour = 0; colour < 4; ++colour) {
             int door = -1, key = -1;
             for (int j = cellCount - 1; j >= 0; --j) {
-                std::uint8_t b = board.cells[j];
-                if (isDoor(b) && doorColour(b) == colour) door = j;
-                if (isKey(b) && keyColour(b) == colour) key = j;
+                int tile = tileAt(j);
+                if (isDoor(tile) && doorColour(tile) == colour) door = j;
+                if (isItem(j) && isKey(tile) && keyColour(tile) == colour) key = j;
             }
             std::string name = kColours[colour];
             if (door >= 0 && board.keysLeft[colour] == 0)
@@ -269,10 +272,11 @@ class MapCheck {
         }
         for (int j = 0; j < cellCount; ++j) {
             if (reached[std::size_t(j)]) continue;
-            std::uint8_t b = board.cells[j];
-            if (b == Diamond) warn(j, "no player can reach this diamond");
-            if (isKey(b))
-                warn(j, std::string("no player can reach this ") + kColours[keyColour(b)] + " key");
+            if (!isItem(j)) continue;
+            if (tileAt(j) == Diamond) warn(j, "no player can reach this diamond");
+            if (isKey(tileAt(j)))
+                warn(j, std::string("no player can reach this ") + kColours[keyColour(tileAt(j))] +
+                            " key");
         }
     }
 
