@@ -22,51 +22,10 @@ constexpr int kStatusTextSize = 30;
 // A formatted line: at most 111 characters and the terminator.
 constexpr int kTextArea = 112;
 using Line = char[kTextArea];
+static_assert(sizeof(HeaderText::line) == kTextArea);
 
 // The background the previous call saw; -1, never a background, before the first call.
 int rememberedBackground = -1;
-
-// The header: "<pack>  by <author>  -  <NN>.  <map>". When the three texts do not fit
-// the line, each gets an equal share of the room (a short one leaves its rest to the
-// others) and a text cut to its share ends in "...", so the map's number always shows.
-void formatHeader(Line& line) {
-    const char* texts[3] = {orEmpty(map.packName), orEmpty(map.author), orEmpty(map.mapName)};
-    int fixed = std::snprintf(nullptr, 0, "  by   -  %02d.  ", map.mapNumber);
-    int room = kTextArea - 1 - fixed;
-    int length[3], shown[3];
-    int total = 0;
-    for (int i = 0; i < 3; ++i) {
-        length[i] = static_cast<int>(strnlen(texts[i], kTextArea));
-        shown[i] = length[i];
-        total += length[i];
-    }
-    if (total > room) {
-        int order[3] = {0, 1, 2}; // shortest first
-        for (int i = 1; i < 3; ++i)
-            for (int j = i; j > 0 && length[order[j]] < length[order[j - 1]]; --j) {
-                int t = order[j];
-                order[j] = order[j - 1];
-                order[j - 1] = t;
-            }
-        for (int k = 0; k < 3; ++k) {
-            int i = order[k];
-            int share = room / (3 - k);
-            shown[i] = length[i] < share ? length[i] : share;
-            room -= shown[i];
-        }
-    }
-    const char* ellipsis[3];
-    for (int i = 0; i < 3; ++i) {
-        ellipsis[i] = "";
-        if (shown[i] < length[i] && shown[i] >= 3) {
-            shown[i] -= 3;
-            ellipsis[i] = "...";
-        }
-    }
-    std::snprintf(line, kTextArea, "%.*s%s  by %.*s%s  -  %02d.  %.*s%s", shown[0], texts[0],
-                  ellipsis[0], shown[1], texts[1], ellipsis[1], map.mapNumber, shown[2], texts[2],
-                  ellipsis[2]);
-}
 
 void formatStatus(Line& line) {
     std::snprintf(line, kTextArea, "%s %02d/%02d   %s %d   %s%2d  ", "Level:", map.mapNumber,
@@ -106,13 +65,12 @@ void drawBoard() {
     BoardRect board = boardRect();
     int cells = boardCells(map);
     for (int index = 0; index < cells; ++index) {
-        int x = board.x + kImageSide * (index % map.width);
-        int y = board.y + kImageSide * (index / map.width);
-        if (x < 0 || y < 0 || x + kImageSide > kScreenWidth || y + kImageSide > kScreenHeight)
-            continue;
+        if (!cellOnScreen(index)) continue;
         Image cellImage;
         composeCell(map.cells[index], index, cellImage);
-        FBCopyImage(x, y, kImageSide, kImageSide, cellImage.data());
+        FBCopyImage(board.x + kImageSide * (index % map.width),
+                    board.y + kImageSide * (index / map.width), kImageSide, kImageSide,
+                    cellImage.data());
     }
 }
 
@@ -122,6 +80,56 @@ BoardRect boardRect() {
     return BoardRect{kBoardCentreX - kImageSide / 2 * map.width,
                      kBoardCentreY - kImageSide / 2 * map.height, kImageSide * map.width,
                      kImageSide * map.height};
+}
+
+HeaderText headerText() {
+    HeaderText header{};
+    header.x = settings.off_x + 20;
+    header.size = kHeaderTextSize;
+    const char* texts[3] = {orEmpty(map.packName), orEmpty(map.author), orEmpty(map.mapName)};
+    int fixed = std::snprintf(nullptr, 0, "  by   -  %02d.  ", map.mapNumber);
+    int room = kTextArea - 1 - fixed;
+    int length[3], shown[3];
+    int total = 0;
+    for (int i = 0; i < 3; ++i) {
+        length[i] = static_cast<int>(strnlen(texts[i], kTextArea));
+        shown[i] = length[i];
+        total += length[i];
+    }
+    if (total > room) {
+        int order[3] = {0, 1, 2}; // shortest first
+        for (int i = 1; i < 3; ++i)
+            for (int j = i; j > 0 && length[order[j]] < length[order[j - 1]]; --j) {
+                int t = order[j];
+                order[j] = order[j - 1];
+                order[j - 1] = t;
+            }
+        for (int k = 0; k < 3; ++k) {
+            int i = order[k];
+            int share = room / (3 - k);
+            shown[i] = length[i] < share ? length[i] : share;
+            room -= shown[i];
+        }
+    }
+    const char* ellipsis[3];
+    for (int i = 0; i < 3; ++i) {
+        ellipsis[i] = "";
+        if (shown[i] < length[i] && shown[i] >= 3) {
+            shown[i] -= 3;
+            ellipsis[i] = "...";
+        }
+    }
+    std::snprintf(header.line, kTextArea, "%.*s%s  by %.*s%s  -  %02d.  %.*s%s", shown[0], texts[0],
+                  ellipsis[0], shown[1], texts[1], ellipsis[1], map.mapNumber, shown[2], texts[2],
+                  ellipsis[2]);
+    return header;
+}
+
+bool cellOnScreen(int index) {
+    BoardRect board = boardRect();
+    int x = board.x + kImageSide * (index % map.width);
+    int y = board.y + kImageSide * (index / map.width);
+    return x >= 0 && y >= 0 && x + kImageSide <= kScreenWidth && y + kImageSide <= kScreenHeight;
 }
 
 void drawMap(int full) {
@@ -134,9 +142,8 @@ void drawMap(int full) {
         FBFillRect(0, 0, kScreenWidth, kScreenHeight, settings.backgroundIndex);
         FBFillRect(settings.off_x, settings.off_y, settings.end_x - settings.off_x, kHeaderHeight,
                    ColourDarkBlue);
-        formatHeader(line);
-        FBDrawString(settings.off_x + 20, settings.off_y, kHeaderTextSize, line, ColourWhite,
-                     ColourTv);
+        HeaderText header = headerText();
+        FBDrawString(header.x, settings.off_y, header.size, header.line, ColourWhite, ColourTv);
         FBFillRect(settings.off_x, settings.end_y - kFooterHeight, settings.end_x - settings.off_x,
                    kFooterHeight, ColourBrightBlue);
     }

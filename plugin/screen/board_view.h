@@ -11,6 +11,20 @@ struct BoardRect {
 // The board of map on the screen.
 BoardRect boardRect();
 
+// Whether cell index of map lies wholly on the screen: a cell that does not is never drawn.
+bool cellOnScreen(int index);
+
+// The header as the playing screen draws it for map: "<pack>  by <author>  -  <NN>.  <map>"
+// at x, settings.off_y in size. When the three texts do not fit the line, each gets an
+// equal share of the room (a short one leaves its rest to the others) and a text cut to
+// its share ends in "...", so the map's number always shows.
+struct HeaderText {
+    char line[112]; // at most 111 characters and the terminator
+    int x;
+    int size;
+};
+HeaderText headerText();
+
 // Draws the playing screen from map. full non-zero clears the screen and draws the bars,
 // the header, the board and the status line; 0 redraws only the board and the status
 // line, unless backgroundIndex changed since the previous call, which redraws in full
