@@ -115,8 +115,8 @@ static_assert(kNumbers.to - kNumbers.from == 2 && kSize.to - kSize.from == 2 &&
 static_assert(offsetof(Settings, end_y) - offsetof(Settings, off_x) == 6,
               "the safe area lies in four neighbouring fields");
 
-const std::uint8_t* bytesOf(const MapState& board, Run run) {
-    return reinterpret_cast<const std::uint8_t*>(&board) + run.from;
+std::uint8_t* bytesOf(MapState& board, Run run) {
+    return reinterpret_cast<std::uint8_t*>(&board) + run.from;
 }
 
 bool changed(Run run) {
@@ -124,8 +124,7 @@ bool changed(Run run) {
 }
 
 void remember(Run run) {
-    std::memcpy(const_cast<std::uint8_t*>(bytesOf(onScreen.drawn, run)), bytesOf(map, run),
-                run.to - run.from);
+    std::memcpy(bytesOf(onScreen.drawn, run), bytesOf(map, run), run.to - run.from);
 }
 
 // Whether what the whole screen depends on changed: the background, the safe area, the
@@ -215,7 +214,7 @@ void drawStatus() {
 
 // Clears the screen and draws every part of it. Out of line, as the other slow path:
 // the test whether anything changed stays a few instructions.
-__attribute__((noinline)) void repaint() {
+[[gnu::noinline]] void repaint() {
     onScreen.shown = true;
     onScreen.background = settings.backgroundIndex;
     onScreen.safeArea = {settings.off_x, settings.off_y, settings.end_x, settings.end_y};
@@ -243,7 +242,7 @@ struct Changes {
 
 // Draws the cells whose byte or player changed, and the status line when its text
 // changed or cells under it may have been drawn.
-__attribute__((noinline)) void redrawChanges(Changes changes) {
+[[gnu::noinline]] void redrawChanges(Changes changes) {
     int cells = boardCells(map);
     if (changes.bytes) redrawChangedCells(cells);
     if (changes.players) {

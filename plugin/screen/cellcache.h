@@ -1,5 +1,7 @@
 // The picture of a board cell: composed from the tile images once, then kept in a cache
-// of fixed size, so that a redraw copies pictures instead of merging images.
+// of fixed size, so that a redraw copies pictures instead of merging images. Pictures are
+// palette indices on the current background: a new background makes new pictures, while
+// new colours for the palette's entries need none.
 #pragma once
 
 #include <cstdint>
