@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "board/loader.h"
@@ -197,6 +198,23 @@ TEST_F(BoardView, ARedrawDrawsOnlyTheCellsAndTextsThatChanged) {
         EXPECT_EQ(copies, c.copies) << c.change;
         EXPECT_EQ(texts(calls).size(), std::size_t(c.texts)) << c.change;
         EXPECT_EQ(count(calls, "FBFillRect"), 0) << c.change;
+    }
+}
+
+TEST_F(BoardView, AShorterStatusLineLeavesNothingOfTheLongerOneBefore) {
+    loadGrid({"P-"});
+    const std::pair<int, int> counts[] = {{10, 9}, {100, 99}, {12, 1}, {1, 12}};
+    for (const auto& [before, after] : counts) {
+        map.diamondsLeft = std::uint8_t(before);
+        drawMap(1);
+        map.diamondsLeft = std::uint8_t(after);
+        drawMap(0);
+        const std::uint8_t* pixels = host::framebuffer();
+        std::vector<std::uint8_t> redrawn(pixels, pixels + 720 * 576);
+        resetBoardView();
+        drawMap(1);
+        EXPECT_TRUE(std::equal(redrawn.begin(), redrawn.end(), pixels))
+            << before << " to " << after;
     }
 }
 
