@@ -6,9 +6,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "settings.h"
+#include "textpack.h"
 
 namespace web {
 namespace {
@@ -22,12 +25,20 @@ bool endsWith(const std::string& text, const char* ending) {
     return true;
 }
 
-// The pack bytes of a text pack. This is where a text pack is compiled before it lands
-// in the folder; the compiler is not part of this build yet.
-bool compileTextPack(const std::uint8_t*, std::size_t, std::vector<std::uint8_t>&,
-                     std::string& error) {
-    error = "text packs (.txt) cannot be opened yet: open a .map file";
-    return false;
+// The pack bytes of a text pack, compiled as tarvo-pack compiles it; false with the
+// first error as a compiler gives it ("my.txt:3:5: error: ...") when it does not compile.
+bool compileTextPack(const std::string& name, const std::uint8_t* bytes, std::size_t size,
+                     std::vector<std::uint8_t>& compiled, std::string& error) {
+    textpack::Compiled result =
+        textpack::compile(std::string_view(reinterpret_cast<const char*>(bytes), size));
+    if (!result.errors.empty()) {
+        error = textpack::diagnosticLine(name, result.errors.front(), "error");
+        if (result.errors.size() > 1)
+            error += " (and " + std::to_string(result.errors.size() - 1) + " more)";
+        return false;
+    }
+    compiled = std::move(result.bytes);
+    return true;
 }
 
 int packsInFolder() {
@@ -65,7 +76,7 @@ bool storePack(const char* name, const std::uint8_t* bytes, std::size_t size,
     if (endsWith(given, ".map")) {
         stem = given.substr(0, given.size() - 4);
     } else if (endsWith(given, ".txt")) {
-        if (!compileTextPack(bytes, size, compiled, error)) return false;
+        if (!compileTextPack(given, bytes, size, compiled, error)) return false;
         bytes = compiled.data();
         size = compiled.size();
         stem = given.substr(0, given.size() - 4);

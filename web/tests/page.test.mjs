@@ -17,9 +17,17 @@ const box = join(repo, 'build/tarvo-box');
 const pack = join(repo, 'build/tarvo-pack');
 const work = mkdtempSync(join(tmpdir(), 'tarvo-web-test-'));
 
-// Map 1 of the built-in pack, solved (the end-to-end tests of tarvo-box play the same
-// stored solution): the last turn, '.', is an idle one, on the exit.
-const solveMap1 = readFileSync(join(repo, 'tests/data/builtin-map1.moves'), 'utf8').replace(/\s/g, '');
+// Map 1 of the built-in pack, solved by its first stored solution in packs/builtin.txt
+// (the end-to-end tests of tarvo-box play the same): the last turn, '.', is an idle one,
+// on the exit.
+function storedSolution(number) {
+  const text = readFileSync(join(repo, 'packs/builtin.txt'), 'utf8');
+  const map = text.split(/^Map: /m).find((section) => section.startsWith(`${number} `));
+  const line = map?.split('\n').find((l) => l.startsWith('Solution: '));
+  assert.ok(line, `packs/builtin.txt holds a solution of map ${number}`);
+  return line.slice('Solution: '.length).replace(/\s/g, '');
+}
+const solveMap1 = storedSolution(1);
 const arrows = { U: 'ArrowUp', D: 'ArrowDown', L: 'ArrowLeft', R: 'ArrowRight' };
 
 // tarvo-box headless with a fresh player's folder (set up as the page sets up its own),
@@ -266,9 +274,28 @@ describe('the page', () => {
     await expectScreen('packMap2', 5000);
   });
 
+  test('compiles a text pack opened through the page into the plug-in folder', async () => {
+    // The built-in pack as text, renamed as the pack file above: it compiles to the same
+    // bytes, under the same name.
+    const text = readFileSync(join(repo, 'packs/builtin.txt'), 'utf8')
+      .replace('Title: Internal Maps', 'Title: Browser Maps!');
+    assert.notEqual(text.indexOf('Browser Maps!'), -1);
+    await press('Escape', 'Escape');
+    const said = await messageAfter(() => page.setInputFiles('#pack', {
+      name: 'browser.txt',
+      mimeType: 'text/plain',
+      buffer: Buffer.from(text),
+    }));
+    assert.equal(said.text, 'browser.map is in the plug-in folder: key 2 in the menu offers it');
+    assert.equal(said.isError, false);
+    await page.waitForFunction(() => document.body.dataset.storage === 'saved');
+    await press('2', 'ArrowDown', 'Enter', '1', 'Enter');
+    await expectScreen('packMap1');
+  });
+
   test('says why a file that is no level pack is not opened', async () => {
     const cases = [
-      { name: 'notes.txt', text: 'a text pack', says: /text packs \(\.txt\) cannot be opened yet/ },
+      { name: 'notes.txt', text: 'Title: Notes\nMap: 1 m\nP-Q\n#X#\n', says: /^notes\.txt:4:2: error: .*X/ },
       { name: 'picture.png', text: 'PNG', says: /"picture\.png" is no level pack/ },
       { name: 'empty.map', text: '', says: /"empty\.map" is empty/ },
       { name: `${'x'.repeat(46)}.map`, text: 'x', says: /names of up to 49 characters/ },
