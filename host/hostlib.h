@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host.h"
@@ -46,9 +48,10 @@ void setSleepHandler(std::function<void(std::uint64_t micros)> handler);
 
 // The game's C library calls that the host takes over: a sleep (select on no
 // descriptors), every call that takes a path (open, fopen, opendir, stat, unlink,
-// rename ...), and the file calls that setFileFaults (below) counts. setGameCode names the plug-in by any address inside it, so that only its
-// own calls are taken over; without one (unit tests) every call of the process counts
-// as the game's. False when the address belongs to no loaded object.
+// rename ...), and the file calls that setFileFaults (below) counts. setGameCode names the plug-in
+// by any address inside it, so that only its own calls are taken over; without one (unit tests)
+// every call of the process counts as the game's. False when the address belongs to no loaded
+// object.
 bool setGameCode(const void* address);
 // The receiver root: the game's paths are taken under dir ("/lib/x" is dir/lib/x, a
 // relative path is taken from dir, ".." stops at dir). "" (the default) maps nothing.
@@ -62,8 +65,8 @@ struct FileFaults {
     std::uint64_t failCall = 0; // the call that fails, or stops the process; 0 for none
     // When set, only the calls of this name count ("open" also counts open64, __open_2).
     const char* call = nullptr;
-    int error = 5;              // errno of a failing call (EIO)
-    bool stop = false;          // stop the process at the fault instead of failing
+    int error = 5;     // errno of a failing call (EIO)
+    bool stop = false; // stop the process at the fault instead of failing
     // Bytes the game's writes may take in all. A write that asks for more writes what is
     // left and returns that much (or stops the process right after it); a write when
     // nothing is left fails with error (or stops the process before it).
@@ -78,10 +81,26 @@ void setFileFaults(const FileFaults& faults);
 std::uint64_t fileCalls();
 std::uint64_t bytesWritten();
 
-// The font of FBDrawString: by default DejaVu Sans, found with fontconfig, else the
-// built-in bitmap font. useFontFile chooses a font file (false, with a message in error,
-// when it cannot be loaded or FreeType is not built in); fontName is the file in use or
-// "built-in".
+// The receiver fonts: those the screens fit in, in the order FBDrawString looks for them,
+// each with the share of a text's size that it takes as its pixel size (em). A text of
+// size 40 in a font of percent 62 is drawn at 25 pixels, its line (ascender to descender)
+// in the middle of the 40 rows. Any other font's line is size pixels high.
+struct ReceiverFont {
+    const char* family; // as fontconfig and FreeType name it
+    const char* style;
+    const char* file; // where Debian installs it, for a build without fontconfig
+    int percent;
+};
+std::span<const ReceiverFont> receiverFonts();
+// The file of a receiver font on this machine, "" when it is not installed.
+std::string fontFile(const ReceiverFont& font);
+// The file of the first receiver font installed, "" when there is none.
+std::string defaultFontFile();
+
+// The font of FBDrawString: by default the first receiver font installed (looked for
+// once), else the built-in bitmap font. useFontFile chooses a font file (false, with a
+// message in error, when it cannot be loaded or FreeType is not built in); fontName is the
+// file in use or "built-in".
 bool useFontFile(const std::string& path, std::string& error);
 void useBuiltinFont();
 std::string fontName();
@@ -101,6 +120,15 @@ const std::vector<Call>& calls();
 // source, clock 0 and real, no sleep handler, devices closed, nothing recorded, no game
 // code and no root, no file faults, the default font.
 void reset();
+
+// The start parameters as a receiver passes them (both descriptors, the safe area 40,
+// 20, 680, 556, rcblk_anf and rcblk_rep of 500 ms), then extra ones in order.
+using ParameterTexts = std::vector<std::pair<std::string, std::string>>;
+ParameterTexts receiverParameters(int framebufferFd, int remoteFd,
+                                  const ParameterTexts& extra = {});
+// The host's list for plugin_exec: one node a parameter, pointing into texts, which
+// must outlive the nodes. Hand over the first node, or null when the list is empty.
+std::vector<StartParameter> parameterList(const ParameterTexts& texts);
 
 // A rectangle of the screen, in pixels.
 struct Area {

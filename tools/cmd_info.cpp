@@ -7,6 +7,7 @@
 #include "board/mapstate.h"
 #include "board/pack.h"
 #include "commands.h"
+#include "options.h"
 #include "packfile.h"
 #include "text.h"
 
@@ -78,9 +79,8 @@ std::string keysText(const MapInfo& m) {
 // its name and why.
 void printTable(const std::vector<MapInfo>& maps) {
     using Row = std::vector<std::string>;
-    std::vector<Row> rows = {{"map", "name", "size", "players", "boxes", "diamonds",
-                              "keys r/g/y/b", "targets", "laser switches", "conveyor switches",
-                              "emitters"}};
+    std::vector<Row> rows = {{"map", "name", "size", "players", "boxes", "diamonds", "keys r/g/y/b",
+                              "targets", "laser switches", "conveyor switches", "emitters"}};
     for (const MapInfo& m : maps) {
         Row row = {std::to_string(m.number), terminalText(m.name)};
         if (m.problem.kind != MapProblem::kMapOk) {
@@ -114,15 +114,17 @@ void printTable(const std::vector<MapInfo>& maps) {
 }
 
 void printJson(const std::vector<MapInfo>& maps) {
-    std::string out = "{\"pack\":" + jsonString(map.packName) + ",\"author\":" +
-                      jsonString(map.author) + ",\"mapCount\":" + std::to_string(map.mapCount) +
+    std::string out = "{\"pack\":" + jsonString(map.packName) +
+                      ",\"author\":" + jsonString(map.author) +
+                      ",\"mapCount\":" + std::to_string(map.mapCount) +
                       ",\"bonusCount\":" + std::to_string(map.bonusCount) + ",\"maps\":[";
     for (std::size_t i = 0; i < maps.size(); ++i) {
         const MapInfo& m = maps[i];
         if (i > 0) out += ",";
         out += "{\"number\":" + std::to_string(m.number) + ",\"name\":" + jsonString(m.name);
         if (m.problem.kind != MapProblem::kMapOk) {
-            out += ",\"loads\":false,\"error\":" + jsonString(mapProblemText(m.problem).c_str()) + "}";
+            out +=
+                ",\"loads\":false,\"error\":" + jsonString(mapProblemText(m.problem).c_str()) + "}";
             continue;
         }
         out += ",\"loads\":true,\"width\":" + std::to_string(m.width) +
@@ -143,27 +145,19 @@ void printJson(const std::vector<MapInfo>& maps) {
 } // namespace
 
 int runInfo(const Args& args) {
-    std::string pack;
-    bool json = false;
-    for (const std::string& arg : args) {
-        if (arg == "--json") {
-            json = true;
-        } else if (pack.empty() && !arg.empty() && arg[0] != '-') {
-            pack = arg;
-        } else {
-            return fail("info: unexpected '%s' (see 'tarvo-pack info --help')", arg.c_str());
-        }
-    }
-    if (pack.empty()) return fail("info takes one PACK (see 'tarvo-pack info --help')");
-    if (!usePack(pack)) return 1;
+    ParsedArgs parsed;
+    if (!parseArgs("info", args, {{"--json", nullptr}}, 1, parsed)) return 1;
+    if (parsed.positional.empty())
+        return fail("info takes one PACK (see 'tarvo-pack info --help')");
+    if (!usePack(parsed.positional[0])) return 1;
     std::vector<MapInfo> maps = allMaps();
-    if (json) {
+    if (parsed.has("--json")) {
         printJson(maps);
         return 0;
     }
     std::printf("pack:    %s\nauthor:  %s\nmaps:    %d\nbonus:   %d\n\n",
-                terminalText(map.packName).c_str(), terminalText(map.author).c_str(),
-                map.mapCount, map.bonusCount);
+                terminalText(map.packName).c_str(), terminalText(map.author).c_str(), map.mapCount,
+                map.bonusCount);
     printTable(maps);
     return 0;
 }

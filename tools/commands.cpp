@@ -10,6 +10,10 @@ const std::vector<Command>& commands() {
         {"export", kExportHelp, runExport},
         {"sim", kSimHelp, runSim},
         {"render", kRenderHelp, runRender},
+        {"compile", kCompileHelp, runCompile},
+        {"decompile", kDecompileHelp, runDecompile},
+        {"check", kCheckHelp, runCheck},
+        {"verify", kVerifyHelp, runVerify},
     };
     return all;
 }

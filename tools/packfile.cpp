@@ -9,6 +9,7 @@
 
 #include "board/mapstate.h"
 #include "commands.h"
+#include "textpack.h"
 
 namespace {
 
@@ -32,6 +33,23 @@ std::string fileTypeText(unsigned type) {
     }
 }
 
+// Why bytes are no pack (PackProblem::kBadChunks), in words.
+std::string chunkFaultText(const PackProblem& problem) {
+    switch (problem.chunks) {
+    case ChunkFault::None: break;
+    case ChunkFault::Empty: return "empty file";
+    case ChunkFault::PastEnd:
+        return format("the chunk at offset %zu runs past the end of the file (%zu bytes)",
+                      problem.offset, problem.size);
+    case ChunkFault::NoEnd:
+        return format("no end chunk (0x%02X) after the last chunk (%zu bytes)", kChunkEnd,
+                      problem.size);
+    }
+    return "a usable pack";
+}
+
+} // namespace
+
 std::string readFailureText(const ReadFailure& failure) {
     switch (failure.kind) {
     case ReadFailure::kNone: break;
@@ -48,22 +66,14 @@ std::string readFailureText(const ReadFailure& failure) {
     return "unreadable";
 }
 
-} // namespace
-
 std::string packProblemText(const PackProblem& problem) {
     switch (problem.kind) {
     case PackProblem::kPackOk: break;
     case PackProblem::kPathTooLong:
-        return format("the path is %zu characters long (the game takes at most %zu)",
-                      problem.size, kMaxPackPath);
+        return format("the path is %zu characters long (the game takes at most %zu)", problem.size,
+                      kMaxPackPath);
     case PackProblem::kUnreadable: return readFailureText(problem.read);
-    case PackProblem::kEmpty: return "empty file";
-    case PackProblem::kChunkPastEnd:
-        return format("the chunk at offset %zu runs past the end of the file (%zu bytes)",
-                      problem.offset, problem.size);
-    case PackProblem::kNoEndChunk:
-        return format("no end chunk (0x%02X) after the last chunk (%zu bytes)", kChunkEnd,
-                      problem.size);
+    case PackProblem::kBadChunks: return chunkFaultText(problem);
     }
     return "a usable pack";
 }
@@ -73,29 +83,14 @@ std::string mapProblemText(const MapProblem& problem) {
     case MapProblem::kMapOk: return "it loads";
     case MapProblem::kNotFound: return "no such map";
     case MapProblem::kNoGrid: return "no grid chunk";
-    case MapProblem::kNoSize: return "the grid chunk is too short to hold its width and height";
-    case MapProblem::kNoCells:
-        return format("a grid of %d x %d has no cells", problem.width, problem.height);
-    case MapProblem::kTooManyCells:
-        return format("more than %d cells (%d x %d = %d)", kMaxCells, problem.width,
-                      problem.height, problem.count);
-    case MapProblem::kGridShort:
-        return format("the grid holds %d cells, fewer than %d x %d = %d", problem.count,
-                      problem.width, problem.height, problem.width * problem.height);
-    case MapProblem::kBadTile:
-        return format("tile code %d at column %d, row %d", problem.count, problem.column + 1,
-                      problem.row + 1);
-    case MapProblem::kNoStart: return "no start marker";
-    case MapProblem::kTooManyStarts:
-        return format("%d start markers (at most %d)", problem.count, kMaxPlayers);
-    case MapProblem::kTooManyLaserSwitches:
-        return format("%d laser switches (at most %d)", problem.count, kMaxSwitches);
-    case MapProblem::kTooManyConveyorSwitches:
-        return format("%d conveyor switches (at most %d)", problem.count, kMaxSwitches);
-    case MapProblem::kTooManyTargets:
-        return format("%d targets (at most %d)", problem.count, kMaxTargets);
+    case MapProblem::kBadGrid: break;
     }
-    return "it does not load";
+    const Chunk& grid = problem.grid;
+    int width = grid.length >= 2 ? grid.payload[0] : 0;
+    std::size_t cells = grid.length >= 2 ? std::size_t(width) * grid.payload[1] : 0;
+    std::string text = textpack::gridFaultText(problem.fault, cells);
+    if (problem.cell < 0) return text;
+    return format("cell (%d, %d): ", problem.cell % width, problem.cell / width) + text;
 }
 
 std::string mapNumbers() {
@@ -136,8 +131,7 @@ int mapFailure(const std::string& pack, long number) {
     MapProblem problem;
     loadMap(scratch, int(number), &problem);
     if (problem.kind == MapProblem::kNotFound) {
-        return fail("%s has no map %ld (its maps: %s)", pack.c_str(), number,
-                    mapNumbers().c_str());
+        return fail("%s has no map %ld (its maps: %s)", pack.c_str(), number, mapNumbers().c_str());
     }
     return fail("map %ld of %s does not load: %s", number, pack.c_str(),
                 mapProblemText(problem).c_str());

@@ -12,11 +12,14 @@
 // tools). On failure writes a message saying why to standard error and returns false.
 bool usePack(const std::string& pack);
 
+// Why a file was not read, in words ("a FIFO, not a regular file: not read", ...).
+std::string readFailureText(const ReadFailure& failure);
+
 // Why a pack file was refused, in words ("empty file", "too large: 40000 bytes ...").
 std::string packProblemText(const PackProblem& problem);
 
-// Why a map does not load, in words ("5 start markers (at most 4)", "tile code 30 at
-// column 3, row 2" counting from 1).
+// Why a map does not load, in words: the first reason of gridcheck.h with the cell that
+// causes it, as (column, row) from 0 ("cell (4, 0): a fifth player start; ...").
 std::string mapProblemText(const MapProblem& problem);
 
 // The map numbers of the current pack, as ranges in the order of the pack: "1-5, 9";

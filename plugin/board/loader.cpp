@@ -1,61 +1,7 @@
 #include "board/loader.h"
 
+#include "board/gridcheck.h"
 #include "board/pack.h"
-
-// kMapOk when the grid fits the record: at least one cell and at most 600, within the
-// chunk, no cell of code 30 or 31, one to four start markers, at most 4 switches of a
-// kind and 50 targets. Otherwise the first of these that fails.
-static MapProblem checkGrid(const Chunk& grid) {
-    MapProblem problem{};
-    if (grid.length < 2) {
-        problem.kind = MapProblem::kNoSize;
-        return problem;
-    }
-    problem.width = grid.payload[0];
-    problem.height = grid.payload[1];
-    int cellCount = problem.width * problem.height;
-    if (cellCount == 0 || cellCount > kMaxCells || grid.length < 2 + std::size_t(cellCount)) {
-        problem.kind = cellCount == 0         ? MapProblem::kNoCells
-                       : cellCount > kMaxCells ? MapProblem::kTooManyCells
-                                               : MapProblem::kGridShort;
-        problem.count = problem.kind == MapProblem::kGridShort ? int(grid.length - 2) : cellCount;
-        return problem;
-    }
-    int markers = 0, laserSwitches = 0, conveyorSwitches = 0, targets = 0;
-    for (int j = 0; j < cellCount; ++j) {
-        std::uint8_t b = grid.payload[2 + j];
-        if ((b & kTileMask) >= kTileCount) {
-            problem.kind = MapProblem::kBadTile;
-            problem.count = b & kTileMask;
-            problem.column = j % problem.width;
-            problem.row = j / problem.width;
-            return problem;
-        }
-        markers += (b & kStartMarker) == kStartMarker;
-        laserSwitches += b == LaserSwitch;
-        conveyorSwitches += b == ConveyorSwitch;
-        targets += b == Target;
-    }
-    const struct {
-        bool fails;
-        MapProblem::Kind kind;
-        int count;
-    } limits[] = {
-        {markers == 0, MapProblem::kNoStart, 0},
-        {markers > kMaxPlayers, MapProblem::kTooManyStarts, markers},
-        {laserSwitches > kMaxSwitches, MapProblem::kTooManyLaserSwitches, laserSwitches},
-        {conveyorSwitches > kMaxSwitches, MapProblem::kTooManyConveyorSwitches, conveyorSwitches},
-        {targets > kMaxTargets, MapProblem::kTooManyTargets, targets},
-    };
-    for (const auto& limit : limits) {
-        if (limit.fails) {
-            problem.kind = limit.kind;
-            problem.count = limit.count;
-            return problem;
-        }
-    }
-    return problem;
-}
 
 int loadMap(MapState& board, int number, MapProblem* why) {
     MapProblem problem{};
@@ -92,8 +38,17 @@ int loadMap(MapState& board, int number, MapProblem* why) {
             break;
         }
     }
-    *why = checkGrid(chunk);
-    if (why->kind != MapProblem::kMapOk) return kLoadNoGrid;
+    why->kind = MapProblem::kBadGrid;
+    why->grid = chunk;
+    bool first = true;
+    auto firstFault = [&](GridFault fault, int cell) {
+        if (!first) return;
+        first = false;
+        why->fault = fault;
+        why->cell = cell;
+    };
+    if (!checkGrid(chunk.payload, chunk.length, firstFault)) return kLoadNoGrid;
+    *why = MapProblem{};
 
     board.width = chunk.payload[0];
     board.height = chunk.payload[1];

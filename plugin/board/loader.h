@@ -1,6 +1,8 @@
 // Loading one map of the current pack into a board record.
 #pragma once
 
+#include "board/chunk.h"
+#include "board/gridcheck.h"
 #include "board/mapstate.h"
 
 // Results of loadMap.
@@ -13,22 +15,13 @@ inline constexpr int kLoadNoGrid = -2;
 struct MapProblem {
     enum Kind {
         kMapOk,
-        kNotFound,        // no map chunk with that number
-        kNoGrid,          // the map chunk has no grid chunk before the end chunk
-        kNoSize,          // the grid chunk is too short to hold its width and height
-        kNoCells,         // width x height is 0
-        kTooManyCells,    // count: width x height, over kMaxCells
-        kGridShort,       // count: the cells the grid holds, fewer than width x height
-        kBadTile,         // count: the tile code (30 or 31) at column, row (from 0)
-        kNoStart,         // no start marker
-        kTooManyStarts,   // count: start markers, over kMaxPlayers
-        kTooManyLaserSwitches,    // count: over kMaxSwitches
-        kTooManyConveyorSwitches, // count: over kMaxSwitches
-        kTooManyTargets,          // count: over kMaxTargets
+        kNotFound, // no map chunk with that number
+        kNoGrid,   // the map chunk has no grid chunk before the end chunk
+        kBadGrid,  // a grid that the record cannot hold: checkGrid (gridcheck.h) says why
     } kind = kMapOk;
-    int count = 0;
-    int width = 0, height = 0; // of the grid, once known
-    int column = 0, row = 0;
+    Chunk grid{};      // kBadGrid: the grid chunk refused, inside the current pack's bytes
+    GridFault fault{}; // kBadGrid: the first reason checkGrid gives
+    int cell = -1;     // its cell, -1 when the grid as a whole breaks a limit
 };
 
 // Loads map number of the current pack (0: the first map chunk, whatever its number)

@@ -1,6 +1,5 @@
 #include "board/pack.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -70,44 +69,6 @@ void releaseCurrentFile() {
 
 } // namespace
 
-bool chunkAt(const std::uint8_t* pack, std::size_t size, std::size_t offset, Chunk& chunk) {
-    if (offset >= size) return false;
-    chunk.type = pack[offset];
-    if (chunk.type == kChunkEnd) {
-        // Readers stop at the end chunk's type byte; its length need not be there.
-        chunk.length = 0;
-        chunk.payload = pack + offset + 1;
-        chunk.next = size;
-        return true;
-    }
-    if (size - offset < 3) return false;
-    chunk.length = std::size_t(pack[offset + 1]) << 8 | pack[offset + 2];
-    if (chunk.length > size - offset - 3) return false;
-    chunk.payload = pack + offset + 3;
-    chunk.next = offset + 3 + chunk.length;
-    return true;
-}
-
-PackProblem checkPack(const std::uint8_t* pack, std::size_t size) {
-    PackProblem problem{};
-    problem.size = size;
-    if (size == 0) {
-        problem.kind = PackProblem::kEmpty;
-        return problem;
-    }
-    Chunk chunk{};
-    std::size_t at = 0;
-    for (; chunkAt(pack, size, at, chunk); at = chunk.next) {
-        if (chunk.type == kChunkEnd) return problem;
-    }
-    problem.kind = PackProblem::kNoEndChunk;
-    if (at < size) {
-        problem.kind = PackProblem::kChunkPastEnd;
-        problem.offset = at;
-    }
-    return problem;
-}
-
 void forgetCurrentPack() {
     data = nullptr;
     dataSize = 0;
@@ -157,8 +118,10 @@ int readGamefile(const char* path, PackProblem* why) {
         problem.size = length;
     } else if (!readWholeFile(path, file, &problem.read)) {
         problem.kind = PackProblem::kUnreadable;
-    } else {
-        problem = checkPack(file.bytes, file.size);
+    } else if ((problem.chunks = checkChunks(file.bytes, file.size, problem.offset)) !=
+               ChunkFault::None) {
+        problem.kind = PackProblem::kBadChunks;
+        problem.size = file.size;
     }
     if (why != nullptr) *why = problem;
     if (problem.kind != PackProblem::kPackOk) {
@@ -175,8 +138,7 @@ int readGamefile(const char* path, PackProblem* why) {
     getGamefile_Info();
     releasePackFile(previous, previousSize);
     report("Gamefile: %s\n", path);
-    report("Name: %s   Author: %s   Maps: %d   Bonusmaps: %d\n\n",
-           map.packName ? map.packName : "", map.author ? map.author : "", map.mapCount,
-           map.bonusCount);
+    report("Name: %s   Author: %s   Maps: %d   Bonusmaps: %d\n\n", map.packName ? map.packName : "",
+           map.author ? map.author : "", map.mapCount, map.bonusCount);
     return 0;
 }

@@ -4,15 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "board/chunk.h"
 #include "board/readfile.h"
-
-// Chunk types.
-inline constexpr std::uint8_t kChunkName = 0x11;   // pack name (top level) or map name
-inline constexpr std::uint8_t kChunkAuthor = 0x22; // pack author
-inline constexpr std::uint8_t kChunkMap = 0x55;    // map number byte, then sub-chunks
-inline constexpr std::uint8_t kChunkBonus = 0x56;  // bonus map: counted, never loaded
-inline constexpr std::uint8_t kChunkGrid = 0x77;   // width, height, cell bytes
-inline constexpr std::uint8_t kChunkEnd = 0xFF;    // ends the pack
 
 // The longest path of a pack file: it fits packPath.
 inline constexpr std::size_t kMaxPackPath = 79;
@@ -24,36 +17,19 @@ inline constexpr char kBuiltinPackPath[] = "internal";
 extern const std::uint8_t* data;
 extern std::size_t dataSize;
 
-// One chunk as found in the pack bytes.
-struct Chunk {
-    std::uint8_t type;
-    std::size_t length; // payload length
-    const std::uint8_t* payload;
-    std::size_t next; // offset of the chunk after it
-};
-
-// Reads the chunk at offset of a pack of size bytes. False when its header or its
-// payload would run past the end.
-bool chunkAt(const std::uint8_t* pack, std::size_t size, std::size_t offset, Chunk& chunk);
-
 // Why a pack file is refused. The game only needs to know that it is; the tools say why.
 struct PackProblem {
     enum Kind {
         kPackOk,
-        kPathTooLong,  // size: the path's length
-        kUnreadable,   // read: why the file was not read (cannot open, no regular file, ...)
-        kEmpty,        // no byte at all
-        kChunkPastEnd, // offset: the chunk whose header or payload runs past size bytes
-        kNoEndChunk,   // the chunks fill size bytes, but none of them ends the pack
+        kPathTooLong, // size: the path's length
+        kUnreadable,  // read: why the file was not read (cannot open, no regular file, ...)
+        kBadChunks,   // chunks: the first fault of the bytes (chunk.h); size: the file's
     } kind = kPackOk;
     ReadFailure read{};
-    std::size_t offset = 0;
+    ChunkFault chunks = ChunkFault::None;
+    std::size_t offset = 0; // of the chunk that runs past the end (ChunkFault::PastEnd)
     std::size_t size = 0;
 };
-
-// kPackOk when every top-level chunk lies inside the bytes and an end chunk closes them;
-// else the first fault met on the walk.
-PackProblem checkPack(const std::uint8_t* pack, std::size_t size);
 
 // No pack current, as after loading (the next scan makes the built-in pack current).
 // The pack file's buffer is released, and so is every text kept from one.

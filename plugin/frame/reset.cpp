@@ -8,6 +8,7 @@
 #include "host/settings.h"
 #include "rules/play.h"
 #include "screen/board_view.h"
+#include "screen/cellcache.h"
 #include "screen/menu.h"
 
 void resetPlugin() {
@@ -18,6 +19,7 @@ void resetPlugin() {
     forgetCurrentPack();
     highestMap = 1;
     resetBoardView();
+    resetCellCache();
     resetMainMenu();
     reportStream = nullptr;
 }

@@ -32,6 +32,35 @@ TEST_F(PackTools, SimPrintsOnlyJsonAndTheReportGoesToStandardError) {
               "Gamefile: " + pack + "\nName: Mine   Author:    Maps: 1   Bonusmaps: 0\n\n");
 }
 
+// Every command that reads a pack file as the game does leaves the game's report lines
+// on standard error, so that its standard output is its result alone.
+TEST_F(PackTools, EveryCommandKeepsTheGamesReportOffStandardOutput) {
+    std::string pack =
+        dir.write("my.map", PackBuilder().name("Mine").map(1, "a", kRoom).end().bytes);
+    std::string text = dir.write("my.txt", "Title: Mine\nMap: 1 a\n#####\n#P-E#\n#####\n");
+    const std::vector<std::string> commands[] = {
+        {"info", pack},
+        {"info", pack, "--json"},
+        {"sim", pack, "--map", "1"},
+        {"render", pack, "--map", "1", "-o", dir.path + "/m.png"},
+        {"decompile", pack},
+        {"check", pack},
+        {"verify", pack},
+        {"compile", text, "-o", dir.path + "/c.map"},
+        {"check", text},
+    };
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        e2e::Run run = runPack(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out.find("Gamefile:"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("Name: Mine"), std::string::npos) << run.out;
+        if (args[1] == pack) {
+            EXPECT_EQ(run.err.rfind("Gamefile: " + pack + "\n", 0), 0u) << run.err;
+        }
+    }
+}
+
 // Each pack file that cannot be used, and the reason given for it by info and sim alike.
 TEST_F(PackTools, APackThatDoesNotReadSaysWhy) {
     Bytes good = PackBuilder().name("x").map(1, "a", kRoom).end().bytes;
@@ -73,24 +102,25 @@ TEST_F(PackTools, APackThatDoesNotReadSaysWhy) {
 TEST_F(PackTools, AMapThatDoesNotLoadSaysWhy) {
     std::string targets(51, 'T');
     Bytes badTile = gridPayload({"P-", "-E"});
-    badTile[2 + 3] = 30; // column 2, row 2
+    badTile[2 + 3] = 30; // cell (1, 1)
     Bytes shortGrid = {4, 4, 0xE1, 1, 1};
     const struct {
         Bytes map; // sub-chunks
         std::string reason;
     } cases[] = {
         {PackBuilder().chunk(kChunkGrid, gridPayload(Grid(3, "P" + std::string(200, '-')))).bytes,
-         "more than 600 cells (201 x 3 = 603)"},
+         "603 cells; the game loads at most 600"},
         {PackBuilder().chunk(kChunkGrid, gridPayload({"PPPPP"})).bytes,
-         "5 start markers (at most 4)"},
+         "cell (4, 0): a fifth player start; the game has at most 4 players"},
         {PackBuilder().chunk(kChunkGrid, gridPayload({"PLLLLL"})).bytes,
-         "5 laser switches (at most 4)"},
+         "cell (5, 0): a fifth laser switch; the game registers at most 4"},
         {PackBuilder().chunk(kChunkGrid, gridPayload({"P" + targets})).bytes,
-         "51 targets (at most 50)"},
-        {PackBuilder().chunk(kChunkGrid, badTile).bytes, "tile code 30 at column 2, row 2"},
-        {PackBuilder().chunk(kChunkGrid, shortGrid).bytes,
-         "the grid holds 3 cells, fewer than 4 x 4 = 16"},
-        {PackBuilder().chunk(kChunkGrid, gridPayload({"---"})).bytes, "no start marker"},
+         "cell (51, 0): a target beyond the 50 that the game registers"},
+        {PackBuilder().chunk(kChunkGrid, badTile).bytes,
+         "cell (1, 1): a cell of code 30 or 31, which is no tile"},
+        {PackBuilder().chunk(kChunkGrid, shortGrid).bytes, "a grid chunk shorter than its cells"},
+        {PackBuilder().chunk(kChunkGrid, gridPayload({"---"})).bytes,
+         "no player start (P, or p on a target)"},
         {PackBuilder().name("only a name").bytes, "no grid chunk"},
     };
     for (const auto& c : cases) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host.h"
+#include "hostlib.h"
 #include "options.h"
 
 extern "C" int plugin_exec(StartParameter* list);
@@ -37,18 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     // The same arguments as start parameters; a screen that cannot be opened comes last,
     // so the game reads them all and returns at once instead of playing.
-    std::vector<std::string> names, values;
+    host::ParameterTexts texts;
     for (const std::string& a : args) {
         std::size_t equals = a.find('=');
-        names.push_back(a.substr(0, equals));
-        values.push_back(equals == std::string::npos ? std::string() : a.substr(equals + 1));
+        texts.emplace_back(a.substr(0, equals),
+                           equals == std::string::npos ? std::string() : a.substr(equals + 1));
     }
-    names.push_back("fd_framebuffer");
-    values.push_back("-1");
-    std::vector<StartParameter> list(names.size());
-    for (std::size_t i = 0; i < list.size(); ++i)
-        list[i] = {names[i].c_str(), values[i].c_str(),
-                   i + 1 < list.size() ? &list[i + 1] : nullptr};
+    texts.emplace_back("fd_framebuffer", "-1");
+    std::vector<StartParameter> list = host::parameterList(texts);
     if (plugin_exec(list.data()) != -1) std::abort();
     return 0;
 }

@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (!writePack(bytes, size)) std::abort();
     PackProblem problem;
     if (readGamefile(packPath().c_str(), &problem) != 0) {
-        // Only what checkPack or the size limit refuses is refused.
+        // Only what checkChunks or the size limit refuses is refused.
         if (problem.kind == PackProblem::kPackOk || problem.kind == PackProblem::kPathTooLong)
             std::abort();
         return 0;

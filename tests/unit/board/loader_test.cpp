@@ -144,35 +144,43 @@ TEST_F(LoaderTest, MapWithoutGridWalksOnToTheEndChunk) {
 }
 
 // Maps the record cannot hold are refused with -2 instead of being written past its
-// fields: every one of these would overrun a slot list or the cells.
+// fields: every one of these would overrun a slot list or the cells. why names the first
+// fault as the grid check gives it, with the cell that breaks the limit.
 TEST_F(LoaderTest, RefusesMapsBeyondTheRecordsLimits) {
     std::string targets50(50, 'T'), targets51(51, 'T');
     const struct {
         const char* what;
         Grid rows;
-        MapProblem::Kind why;
-        int count;
+        bool loads;
+        GridFault fault;
+        int cell;
     } cases[] = {
-        {"five players", {"PPPPP"}, MapProblem::kTooManyStarts, 5},
-        {"four players", {"PPPP"}, MapProblem::kMapOk, 0},
-        {"no player", {"---"}, MapProblem::kNoStart, 0},
-        {"five laser switches", {"PLLLLL"}, MapProblem::kTooManyLaserSwitches, 5},
-        {"five conveyor switches", {"PSSSSS"}, MapProblem::kTooManyConveyorSwitches, 5},
-        {"four of each switch", {"PLLLLSSSS"}, MapProblem::kMapOk, 0},
-        {"51 targets", {"P" + targets51}, MapProblem::kTooManyTargets, 51},
-        {"50 targets", {"P" + targets50}, MapProblem::kMapOk, 0},
-        {"603 cells", Grid(3, "P" + std::string(200, '-')), MapProblem::kTooManyCells, 603},
-        {"600 cells", Grid(3, "P" + std::string(199, '-')), MapProblem::kMapOk, 0},
+        {"five players", {"PPPPP"}, false, GridFault::TooManyPlayers, 4},
+        {"four players", {"PPPP"}, true, {}, -1},
+        {"no player", {"---"}, false, GridFault::NoPlayer, -1},
+        {"five laser switches", {"PLLLLL"}, false, GridFault::TooManyLaserSwitches, 5},
+        {"five conveyor switches", {"PSSSSS"}, false, GridFault::TooManyConveyorSwitches, 5},
+        {"four of each switch", {"PLLLLSSSS"}, true, {}, -1},
+        {"51 targets", {"P" + targets51}, false, GridFault::TooManyTargets, 51},
+        {"50 targets", {"P" + targets50}, true, {}, -1},
+        {"603 cells", Grid(3, "P" + std::string(200, '-')), false, GridFault::TooManyCells, -1},
+        {"600 cells", Grid(3, "P" + std::string(199, '-')), true, {}, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Bytes pack = PackBuilder().map(1, "m", c.rows).end().bytes;
         usePackBytes(pack);
-        EXPECT_EQ(start(1), c.why == MapProblem::kMapOk ? kLoadOk : kLoadNoGrid);
+        EXPECT_EQ(start(1), c.loads ? kLoadOk : kLoadNoGrid);
         MapProblem why;
         loadMap(board, 1, &why);
-        EXPECT_EQ(why.kind, c.why);
-        EXPECT_EQ(why.count, c.count);
+        EXPECT_EQ(why.kind, c.loads ? MapProblem::kMapOk : MapProblem::kBadGrid);
+        if (c.loads) continue;
+        EXPECT_EQ(why.fault, c.fault);
+        EXPECT_EQ(why.cell, c.cell);
+        // The grid refused is the map's own, inside the pack's bytes.
+        EXPECT_EQ(why.grid.type, kChunkGrid);
+        EXPECT_GE(why.grid.payload, data);
+        EXPECT_LE(why.grid.payload + why.grid.length, data + dataSize);
     }
 }
 
@@ -185,26 +193,27 @@ TEST_F(LoaderTest, RefusesGridsThatAreShortOrTooLargeOrHoldNoTile) {
     Bytes empty = {0, 5};
     Bytes noSize = {3};
     const struct {
+        const char* what;
         Bytes grid;
-        MapProblem::Kind why;
-        int count, column, row;
+        GridFault fault;
+        int cell;
     } cases[] = {
-        {big, MapProblem::kTooManyCells, 625, 0, 0}, {shortGrid, MapProblem::kGridShort, 3, 0, 0},
-        {code30, MapProblem::kBadTile, 30, 1, 0},    {code31, MapProblem::kBadTile, 31, 0, 0},
-        {empty, MapProblem::kNoCells, 0, 0, 0},      {noSize, MapProblem::kNoSize, 0, 0, 0},
+        {"625 cells", big, GridFault::TooManyCells, -1}, {"short", shortGrid, GridFault::Short, -1},
+        {"code 30", code30, GridFault::NoTile, 1},       {"code 31", code31, GridFault::NoTile, 0},
+        {"no cells", empty, GridFault::NoCells, -1},     {"no size", noSize, GridFault::Short, -1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.why);
+        SCOPED_TRACE(c.what);
         Bytes pack =
             PackBuilder().mapChunk(1, PackBuilder().chunk(kChunkGrid, c.grid).bytes).end().bytes;
         usePackBytes(pack);
         EXPECT_EQ(start(1), kLoadNoGrid);
         MapProblem why;
         loadMap(board, 1, &why);
-        EXPECT_EQ(why.kind, c.why);
-        EXPECT_EQ(why.count, c.count);
-        EXPECT_EQ(why.column, c.column);
-        EXPECT_EQ(why.row, c.row);
+        EXPECT_EQ(why.kind, MapProblem::kBadGrid);
+        EXPECT_EQ(why.fault, c.fault);
+        EXPECT_EQ(why.cell, c.cell);
+        EXPECT_EQ(why.grid.length, c.grid.size());
     }
 }
 

@@ -120,15 +120,20 @@ TEST_F(PackTest, RefusesBytesThatAreNoPack) {
         const char* what;
         Bytes bytes;
         PackProblem::Kind kind;
+        ChunkFault chunks;
         std::size_t offset; // of the chunk that runs past the end
         ReadFailure::Kind read;
     } cases[] = {
-        {"empty", {}, PackProblem::kEmpty, 0, ReadFailure::kNone},
-        {"no end chunk", noEnd, PackProblem::kNoEndChunk, 0, ReadFailure::kNone},
-        {"length past the end", overrun, PackProblem::kChunkPastEnd, 0, ReadFailure::kNone},
-        {"a later one past the end", mapOverrun, PackProblem::kChunkPastEnd, 5, ReadFailure::kNone},
-        {"header cut short", truncatedHeader, PackProblem::kChunkPastEnd, 0, ReadFailure::kNone},
-        {"32768 bytes or more", tooBig, PackProblem::kUnreadable, 0, ReadFailure::kTooLarge}};
+        {"empty", {}, PackProblem::kBadChunks, ChunkFault::Empty, 0, ReadFailure::kNone},
+        {"no end chunk", noEnd, PackProblem::kBadChunks, ChunkFault::NoEnd, 0, ReadFailure::kNone},
+        {"length past the end", overrun, PackProblem::kBadChunks, ChunkFault::PastEnd, 0,
+         ReadFailure::kNone},
+        {"a later one past the end", mapOverrun, PackProblem::kBadChunks, ChunkFault::PastEnd, 5,
+         ReadFailure::kNone},
+        {"header cut short", truncatedHeader, PackProblem::kBadChunks, ChunkFault::PastEnd, 0,
+         ReadFailure::kNone},
+        {"32768 bytes or more", tooBig, PackProblem::kUnreadable, ChunkFault::None, 0,
+         ReadFailure::kTooLarge}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         selectBuiltinPack();
@@ -137,6 +142,7 @@ TEST_F(PackTest, RefusesBytesThatAreNoPack) {
         PackProblem why;
         EXPECT_EQ(readGamefile(file.path.c_str(), &why), 1);
         EXPECT_EQ(why.kind, c.kind);
+        EXPECT_EQ(why.chunks, c.chunks);
         EXPECT_EQ(why.offset, c.offset);
         EXPECT_EQ(why.read.kind, c.read);
         EXPECT_EQ(data, inGamefile.data());
@@ -169,10 +175,10 @@ TEST(ChunkAt, RejectsChunksThatLeaveTheBytes) {
     EXPECT_EQ(chunk.next, 5u);
     EXPECT_FALSE(chunkAt(bytes, sizeof bytes, 5, chunk)); // payload runs past the end
     EXPECT_FALSE(chunkAt(bytes, sizeof bytes, 9, chunk)); // nothing left
-    PackProblem problem = checkPack(bytes, sizeof bytes);
-    EXPECT_EQ(problem.kind, PackProblem::kChunkPastEnd);
-    EXPECT_EQ(problem.offset, 5u);
-    EXPECT_EQ(problem.size, sizeof bytes);
+    std::size_t offset = 0;
+    EXPECT_EQ(checkChunks(bytes, sizeof bytes, offset), ChunkFault::PastEnd);
+    EXPECT_EQ(offset, 5u);
+    EXPECT_FALSE(packIsWellFormed(bytes, sizeof bytes));
 }
 
 } // namespace

@@ -1,0 +1,75 @@
+#include "packinput.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+#include "board/pack.h"
+#include "board/readfile.h"
+#include "commands.h"
+#include "packfile.h"
+
+bool isTextPack(const std::string& name) {
+    return name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0;
+}
+
+bool readTextFile(const std::string& path, std::string& text) {
+    // Opened as the game opens its files: a folder, FIFO or device is refused unread.
+    ReadFailure why;
+    int fd = openRegularFile(path.c_str(), &why);
+    if (fd < 0) return fail("%s: %s", path.c_str(), readFailureText(why).c_str()) == 0;
+    text.clear();
+    char piece[4096];
+    ssize_t got = 0;
+    while ((got = read(fd, piece, sizeof piece)) != 0) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        text.append(piece, std::size_t(got));
+    }
+    int error = errno;
+    close(fd);
+    if (got < 0) return fail("%s: cannot be read: %s", path.c_str(), std::strerror(error)) == 0;
+    return true;
+}
+
+bool readPackInput(const std::string& name, PackInput& input) {
+    input = PackInput{};
+    input.name = name;
+    if (isTextPack(name)) {
+        input.text = true;
+        std::string text;
+        if (!readTextFile(name, text)) return false;
+        textpack::Compiled compiled = textpack::compile(text);
+        for (const textpack::Diagnostic& d : compiled.errors)
+            std::fprintf(stderr, "%s\n", textpack::diagnosticLine(name, d, "error").c_str());
+        if (!compiled.errors.empty()) return false;
+        input.bytes = std::move(compiled.bytes);
+        input.maps = std::move(compiled.maps);
+        return true;
+    }
+    if (!usePack(name)) return false;
+    input.bytes.assign(data, data + dataSize);
+    return true;
+}
+
+void useInput(const PackInput& input) {
+    data = input.bytes.data();
+    dataSize = input.bytes.size();
+    getGamefile_Info();
+}
+
+std::vector<textpack::MapSource> mapsOf(const PackInput& input) {
+    if (input.text) return input.maps;
+    std::vector<textpack::MapSource> maps;
+    Chunk chunk{};
+    for (std::size_t at = 0;
+         chunkAt(input.bytes.data(), input.bytes.size(), at, chunk) && chunk.type != kChunkEnd;
+         at = chunk.next) {
+        if (chunk.type != kChunkMap) continue;
+        textpack::MapSource source;
+        source.number = chunk.length >= 1 ? chunk.payload[0] : -1;
+        maps.push_back(source);
+    }
+    return maps;
+}
