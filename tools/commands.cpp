@@ -6,10 +6,9 @@
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> all = {
-        {"info", kInfoHelp, runInfo},
-        {"export", kExportHelp, runExport},
-        {"sim", kSimHelp, runSim},
-        {"render", kRenderHelp, runRender},
+        {"info", kInfoHelp, runInfo},    {"export", kExportHelp, runExport},
+        {"sim", kSimHelp, runSim},       {"render", kRenderHelp, runRender},
+        {"solve", kSolveHelp, runSolve},
     };
     return all;
 }

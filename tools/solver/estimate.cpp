@@ -1,0 +1,103 @@
+#include "solver/estimate.h"
+
+#include <algorithm>
+
+namespace {
+
+// The weight of one item left to pick up, against single steps.
+constexpr int kItemWeight = 20;
+// The weight of one box move still to make.
+constexpr int kBoxWeight = 2;
+// The distance taken for a walk that leads nowhere.
+constexpr int kFar = 1000;
+
+int walk(const std::vector<int>& steps, int cell) {
+    if (cell < 0 || std::size_t(cell) >= steps.size() || steps[std::size_t(cell)] < 0) return kFar;
+    return steps[std::size_t(cell)];
+}
+
+} // namespace
+
+Estimate::Estimate(const MapState& start, const MapFacts& facts) : facts_(facts) {
+    // Keys count only where a door of their colour waits for them; diamonds always count.
+    bool doorOfColour[4] = {};
+    for (int cell = 0; cell < facts.cellCount; ++cell) {
+        int tile = start.cells[std::size_t(cell)] & kTileMask;
+        if (isDoor(tile)) doorOfColour[doorColour(tile)] = true;
+    }
+    for (int cell = 0; cell < facts.cellCount; ++cell) {
+        int tile = start.cells[std::size_t(cell)];
+        if (tile == Diamond || (isKey(tile) && doorOfColour[keyColour(tile)])) {
+            items_.push_back({cell, tile, playerWalk(start, facts, {cell})});
+        }
+    }
+    exitDistance_ = playerWalk(start, facts, facts.exitCells);
+    for (const CellFacts& cell : facts.cells) boxDistance_.push_back(cell.boxToTarget);
+}
+
+int Estimate::operator()(const MapState& board) const {
+    int active = board.activePlayer < kMaxPlayers ? board.playerPos[board.activePlayer] : -1;
+    int left = 0, nearest = kFar;
+    for (const Item& item : items_) {
+        if ((board.cells[std::size_t(item.cell)] & kTileMask) != item.tile) continue;
+        ++left;
+        nearest = std::min(nearest, walk(item.distance, active));
+    }
+    int estimate = left * kItemWeight + (left > 0 ? nearest : 0);
+    if (!facts_.targets.empty()) {
+        std::vector<int> boxes;
+        for (int cell : facts_.boxCells) {
+            if (board.cells[std::size_t(cell)] & kBox) boxes.push_back(walk(boxDistance_, cell));
+        }
+        std::size_t needed = std::min(boxes.size(), facts_.targets.size());
+        std::partial_sort(boxes.begin(), boxes.begin() + long(needed), boxes.end());
+        for (std::size_t i = 0; i < needed; ++i) estimate += kBoxWeight * boxes[i];
+    }
+    for (std::int16_t pos : board.playerPos) {
+        if (pos >= 0) estimate += walk(exitDistance_, pos) + 1;
+    }
+    return estimate;
+}
+
+TurnBound::TurnBound(const MapState& start, const MapFacts& facts) {
+    for (int cell = 0; cell < facts.cellCount; ++cell) {
+        if ((start.cells[std::size_t(cell)] & kTileMask) == Diamond) {
+            diamonds_.push_back({cell, playerWalk(start, facts, {cell})});
+        }
+    }
+    exitDistance_ = playerWalk(start, facts, facts.exitCells);
+}
+
+int TurnBound::operator()(const MapState& board) const {
+    // Every player on the board: the walk to the nearest exit and the turn of leaving.
+    int players = 0;
+    for (std::int16_t pos : board.playerPos) {
+        if (pos < 0) continue;
+        int steps = walk(exitDistance_, pos);
+        if (steps >= kFar) return kHopeless;
+        players += steps + 1;
+    }
+    if (board.diamondsLeft == 0) return players;
+    // The detour of the player who fetches a diamond: to it, then to an exit, instead of
+    // straight to an exit. When more diamonds lie about than are still needed, any one of
+    // them will do, so the smallest detour counts; otherwise each is needed, and the
+    // largest counts.
+    int lying = 0, smallest = kHopeless, largest = 0;
+    for (const Lying& diamond : diamonds_) {
+        if ((board.cells[std::size_t(diamond.cell)] & kTileMask) != Diamond) continue;
+        ++lying;
+        int detour = kHopeless;
+        for (std::int16_t pos : board.playerPos) {
+            if (pos < 0) continue;
+            int there = walk(diamond.distance, pos);
+            if (there >= kFar) continue;
+            detour = std::min(detour,
+                              there + walk(exitDistance_, diamond.cell) - walk(exitDistance_, pos));
+        }
+        smallest = std::min(smallest, detour);
+        largest = std::max(largest, detour);
+    }
+    if (lying == 0) return kHopeless; // diamonds still counted, none left to pick up
+    int detour = lying > board.diamondsLeft ? smallest : largest;
+    return detour >= kHopeless ? kHopeless : players + detour;
+}
