@@ -4,8 +4,11 @@
 
 namespace {
 
-// The weight of one item left to pick up, against single steps.
-constexpr int kItemWeight = 20;
+// The weight of one item left to pick up, or one player left on the board, against
+// single steps.
+constexpr int kItemWeight = 60;
+// The reward for a hole filled: boxes are there to fill holes or hold down switches.
+constexpr int kHoleWeight = 10;
 // The weight of one box move still to make.
 constexpr int kBoxWeight = 2;
 // The distance taken for a walk that leads nowhere.
@@ -26,35 +29,58 @@ Estimate::Estimate(const MapState& start, const MapFacts& facts) : facts_(facts)
         if (isDoor(tile)) doorOfColour[doorColour(tile)] = true;
     }
     for (int cell = 0; cell < facts.cellCount; ++cell) {
-        int tile = start.cells[std::size_t(cell)];
+        int tile = start.cells[std::size_t(cell)] & kTileMask;
         if (tile == Diamond || (isKey(tile) && doorOfColour[keyColour(tile)])) {
             items_.push_back({cell, tile, playerWalk(start, facts, {cell})});
         }
+        if (tile == Hole) holes_.push_back(cell);
     }
     exitDistance_ = playerWalk(start, facts, facts.exitCells);
     for (const CellFacts& cell : facts.cells) boxDistance_.push_back(cell.boxToTarget);
+    if (!facts.targets.empty()) {
+        for (int cell = 0; cell < facts.cellCount; ++cell) {
+            walkFrom_.push_back(playerWalk(start, facts, {cell}));
+        }
+    }
 }
 
 int Estimate::operator()(const MapState& board) const {
     int active = board.activePlayer < kMaxPlayers ? board.playerPos[board.activePlayer] : -1;
+    // The active player heads for the nearest item, or when none is left, for an exit;
+    // the others wait for their turn.
     int left = 0, nearest = kFar;
     for (const Item& item : items_) {
         if ((board.cells[std::size_t(item.cell)] & kTileMask) != item.tile) continue;
         ++left;
         nearest = std::min(nearest, walk(item.distance, active));
     }
-    int estimate = left * kItemWeight + (left > 0 ? nearest : 0);
+    int estimate = left * kItemWeight + (left > 0 ? nearest : walk(exitDistance_, active));
+    for (std::int16_t pos : board.playerPos) {
+        if (pos < 0) continue;
+        estimate += kItemWeight;
+        if (pos != active) estimate += walk(exitDistance_, pos) / 2;
+    }
+    for (int cell : holes_) {
+        if ((board.cells[std::size_t(cell)] & kTileMask) == Hole) estimate += kHoleWeight;
+    }
     if (!facts_.targets.empty()) {
+        // The boxes nearest to targets, as many as there are targets, and the active
+        // player's walk to the nearest box still away from its target.
         std::vector<int> boxes;
+        int approach = 0;
         for (int cell : facts_.boxCells) {
-            if (board.cells[std::size_t(cell)] & kBox) boxes.push_back(walk(boxDistance_, cell));
+            if (!(board.cells[std::size_t(cell)] & kBox)) continue;
+            int moves = walk(boxDistance_, cell);
+            boxes.push_back(moves);
+            if (moves > 0 && moves < kFar) {
+                int steps = active >= 0 ? walk(walkFrom_[std::size_t(active)], cell) : kFar;
+                approach = approach == 0 ? steps : std::min(approach, steps);
+            }
         }
         std::size_t needed = std::min(boxes.size(), facts_.targets.size());
         std::partial_sort(boxes.begin(), boxes.begin() + long(needed), boxes.end());
         for (std::size_t i = 0; i < needed; ++i) estimate += kBoxWeight * boxes[i];
-    }
-    for (std::int16_t pos : board.playerPos) {
-        if (pos >= 0) estimate += walk(exitDistance_, pos) + 1;
+        estimate += approach;
     }
     return estimate;
 }

@@ -7,8 +7,9 @@
 #include "board/mapstate.h"
 #include "solver/mapfacts.h"
 
-// A guess from items still to pick up, boxes still away from targets, players still
-// away from exits. It may overestimate.
+// A guess from items still to pick up, players still on the board and their walks to
+// the next item or an exit, holes still open, boxes still away from targets. It may
+// overestimate.
 class Estimate {
   public:
     Estimate(const MapState& start, const MapFacts& facts);
@@ -22,8 +23,10 @@ class Estimate {
     };
     const MapFacts& facts_;
     std::vector<Item> items_;
-    std::vector<int> exitDistance_; // a player's walk to the nearest exit
-    std::vector<int> boxDistance_;  // a box's moves to the nearest target
+    std::vector<int> holes_;                 // the cells that start as holes
+    std::vector<int> exitDistance_;          // a player's walk to the nearest exit
+    std::vector<int> boxDistance_;           // a box's moves to the nearest target
+    std::vector<std::vector<int>> walkFrom_; // on maps with targets: walks from each cell
 };
 
 // A lower bound on the turns still needed, never more than the truth: each turn moves at

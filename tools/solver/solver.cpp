@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -121,12 +123,14 @@ class Searcher {
 
   private:
     struct Scratch {
-        MapState board, next, undo;
+        MapState board, here, next, undo;
         RuleState rules;
     };
 
     void expand(Mode mode, std::uint32_t best, const StateStore& store, StateId id,
                 Scratch& scratch, Share& share) const;
+    void tryMoves(Mode mode, std::uint32_t best, const StateStore& store, StateId id,
+                  std::uint32_t turns, Scratch& s, Share& share) const;
     void expandBatch(Mode mode, std::uint32_t best, const StateStore& store,
                      const std::vector<StateId>& batch, std::vector<Share>& shares) const;
 
@@ -141,29 +145,38 @@ class Searcher {
     Clock::time_point began_;
 };
 
-// Plays every move that can matter from state id, through the game's turn on a copy of
-// the state, and keeps the successors not yet stored that can still lead to a solution
-// (shorter than best, when shortest ones are sought). Lost turns are dropped, and so are
-// states that the pruning rules show hopeless: exits that can no longer open
-// (exitsCanStillOpen) and a lower bound that no solution meets (TurnBound).
+// Expands state id: every move that can matter, each a turn on a copy of the state.
 void Searcher::expand(Mode mode, std::uint32_t best, const StateStore& store, StateId id,
                       Scratch& s, Share& share) const {
     layout_.decode(store.key(id), s.board, s.rules);
-    std::uint32_t turns = store.turns(id) + 1;
     ++share.expanded;
+    s.here = s.board;
+    tryMoves(mode, best, store, id, store.turns(id), s, share);
+}
+
+// Plays every move that can matter from s.here (state id, reached in turns turns),
+// through the game's turn on a copy of the state, and keeps the successors not yet
+// stored that can still lead to a solution (shorter than best, when shortest ones are
+// sought). Lost turns are dropped, and so are states that the pruning rules show
+// hopeless: exits that can no longer open (exitsCanStillOpen) and a lower bound that no
+// solution meets (TurnBound).
+void Searcher::tryMoves(Mode mode, std::uint32_t best, const StateStore& store, StateId id,
+                        std::uint32_t turns, Scratch& s, Share& share) const {
+    ++turns;
     char moves[sizeof kStepsAndIdle + kMaxPlayers];
     std::size_t count = 0;
     for (char move : kStepsAndIdle) moves[count++] = move;
-    for (int player = 0; player < s.board.playerCount && player < kMaxPlayers; ++player) {
-        if (player != s.board.activePlayer && s.board.playerPos[std::size_t(player)] >= 0) {
+    for (int player = 0; player < s.here.playerCount && player < kMaxPlayers; ++player) {
+        if (player != s.here.activePlayer && s.here.playerPos[std::size_t(player)] >= 0) {
             moves[count++] = kColourKeys[player];
         }
     }
     std::size_t keyBytes = layout_.bytes();
+    std::size_t firstFound = share.found.size();
     for (std::size_t i = 0; i < count; ++i) {
         std::uint16_t key = KeyNone;
         keyFromMoveChar(moves[i], key);
-        s.next = s.board;
+        s.next = s.here;
         RuleState rules = s.rules;
         Outcome outcome = playTurn(s.next, s.undo, rules, key);
         if (outcome == kMapLost) continue;
@@ -172,13 +185,18 @@ void Searcher::expand(Mode mode, std::uint32_t best, const StateStore& store, St
         Found found{id, moves[i], outcome == kMapSolved, turns, 0, 0};
         if (!found.solved) {
             std::uint8_t* packed = share.keys.data() + at;
-            bool keep = layout_.encode(s.next, rules, packed);
+            bool keep = layout_.encodeChange(s.here, store.key(id), s.next, rules, packed);
             share.fault = share.fault || !keep;
             int bound = keep ? bound_(s.next) : TurnBound::kHopeless;
             keep = keep && bound < TurnBound::kHopeless && exitsCanStillOpen(facts_, s.next);
             if (mode == Mode::Shortest) {
                 keep = keep && std::uint64_t(turns) + std::uint64_t(bound) < best;
                 found.priority = int(turns) + bound;
+            }
+            // A blocked step leaves the board as an idle turn does: one of them is enough.
+            for (std::size_t j = firstFound; keep && j < share.found.size(); ++j) {
+                keep = share.found[j].solved ||
+                       std::memcmp(share.keys.data() + j * keyBytes, packed, keyBytes) != 0;
             }
             if (keep) {
                 found.hash = hashKey(packed, keyBytes);
@@ -204,7 +222,7 @@ void Searcher::expandBatch(Mode mode, std::uint32_t best, const StateStore& stor
     }
     std::size_t jobs = shares.size();
     auto work = [&](std::size_t job) {
-        Scratch scratch{start_, start_, start_, rules_};
+        Scratch scratch{start_, start_, start_, start_, rules_};
         std::size_t from = batch.size() * job / jobs, to = batch.size() * (job + 1) / jobs;
         for (std::size_t i = from; i < to; ++i) {
             expand(mode, best, store, batch[i], scratch, shares[job]);

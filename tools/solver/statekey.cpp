@@ -1,5 +1,8 @@
 #include "solver/statekey.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 // Bits to hold every value from 0 to largest.
@@ -16,8 +19,10 @@ bool anySlot(const std::array<std::int16_t, kMaxSwitches>& slots) {
     return false;
 }
 
+} // namespace
+
 // Writes fields of given widths, lowest bit first, into key.
-class BitWriter {
+class KeyLayout::BitWriter {
   public:
     explicit BitWriter(std::uint8_t* key) : out_(key) {}
     // False when value does not fit in bits (at most 24).
@@ -41,6 +46,8 @@ class BitWriter {
     std::uint64_t pending_ = 0;
     int count_ = 0;
 };
+
+namespace {
 
 class BitReader {
   public:
@@ -74,10 +81,14 @@ KeyLayout::KeyLayout(const MapState& start, const MapFacts& facts)
     std::size_t bits = std::size_t(activeBits_) + std::size_t(players_ * positionBits_) +
                        std::size_t(diamondBits_) + std::size_t(laserBits_ + conveyorBits_) + 1;
     for (int b : keyBits_) bits += std::size_t(b);
+    prefixBits_ = bits;
+    fieldOf_.assign(std::size_t(facts.cellCount), -1);
+    start_.assign(start.cells.begin(), start.cells.begin() + facts.cellCount);
     for (int index = 0; index < facts.cellCount; ++index) {
         std::vector<std::uint8_t> bytes = facts.values(start, index);
         if (bytes.size() < 2) continue;
-        Cell cell{index, bitsFor(unsigned(bytes.size() - 1)), bytes, {}};
+        fieldOf_[std::size_t(index)] = int(cells_.size());
+        Cell cell{index, bitsFor(unsigned(bytes.size() - 1)), bits, bytes, {}};
         cell.code.fill(kNoCode);
         for (std::size_t code = 0; code < bytes.size(); ++code) {
             cell.code[bytes[code]] = std::uint8_t(code);
@@ -88,8 +99,7 @@ KeyLayout::KeyLayout(const MapState& start, const MapFacts& facts)
     bytes_ = (bits + 7) / 8;
 }
 
-bool KeyLayout::encode(const MapState& board, const RuleState& rules, std::uint8_t* key) const {
-    BitWriter out(key);
+bool KeyLayout::putPrefix(BitWriter& out, const MapState& board, const RuleState& rules) const {
     bool fits = out.put(board.activePlayer, activeBits_);
     for (int player = 0; player < players_; ++player) {
         fits = fits && out.put(unsigned(board.playerPos[std::size_t(player)] + 1), positionBits_);
@@ -101,14 +111,62 @@ bool KeyLayout::encode(const MapState& board, const RuleState& rules, std::uint8
     for (int colour = 0; colour < 4; ++colour) {
         fits = fits && out.put(board.keysLeft[std::size_t(colour)], keyBits_[std::size_t(colour)]);
     }
-    fits = fits && out.put(rules.lastLaserCount, laserBits_) &&
+    return fits && out.put(rules.lastLaserCount, laserBits_) &&
            out.put(rules.lastConveyorCount, conveyorBits_) && out.put(rules.exitsOpen, 1);
+}
+
+bool KeyLayout::encode(const MapState& board, const RuleState& rules, std::uint8_t* key) const {
+    BitWriter out(key);
+    bool fits = putPrefix(out, board, rules);
     for (const Cell& cell : cells_) {
         std::uint8_t code = cell.code[board.cells[std::size_t(cell.index)]];
         fits = fits && code != kNoCode && out.put(code, cell.bits);
     }
     out.finish();
+    for (std::size_t index = 0; index < start_.size(); ++index) {
+        fits = fits && (fieldOf_[index] >= 0 || board.cells[index] == start_[index]);
+    }
     return fits;
+}
+
+bool KeyLayout::encodeChange(const MapState& before, const std::uint8_t* beforeKey,
+                             const MapState& board, const RuleState& rules,
+                             std::uint8_t* key) const {
+    std::memcpy(key, beforeKey, bytes_);
+    // The fields before the cells, anew: whole bytes, then the bits of a shared byte.
+    std::uint8_t prefix[32] = {};
+    BitWriter out(prefix);
+    if (!putPrefix(out, board, rules)) return false;
+    out.finish();
+    std::memcpy(key, prefix, prefixBits_ / 8);
+    if (prefixBits_ % 8 != 0) {
+        auto mask = std::uint8_t((1u << (prefixBits_ % 8)) - 1);
+        key[prefixBits_ / 8] =
+            std::uint8_t((key[prefixBits_ / 8] & ~mask) | (prefix[prefixBits_ / 8] & mask));
+    }
+    // The cells that changed, eight at a time.
+    std::size_t cells = fieldOf_.size();
+    for (std::size_t at = 0; at < cells; at += 8) {
+        std::size_t span = std::min<std::size_t>(8, cells - at);
+        if (std::memcmp(before.cells.data() + at, board.cells.data() + at, span) == 0) continue;
+        for (std::size_t index = at; index < at + span; ++index) {
+            if (before.cells[index] == board.cells[index]) continue;
+            int field = fieldOf_[index];
+            if (field < 0) return false;
+            const Cell& cell = cells_[std::size_t(field)];
+            std::uint8_t code = cell.code[board.cells[index]];
+            if (code == kNoCode) return false;
+            for (int bit = 0; bit < cell.bits; ++bit) {
+                std::size_t place = cell.offset + std::size_t(bit);
+                auto mask = std::uint8_t(1u << (place & 7));
+                if ((code >> bit) & 1u)
+                    key[place >> 3] |= mask;
+                else
+                    key[place >> 3] &= std::uint8_t(~mask);
+            }
+        }
+    }
+    return true;
 }
 
 void KeyLayout::decode(const std::uint8_t* key, MapState& board, RuleState& rules) const {

@@ -31,8 +31,12 @@ class KeyLayout {
     std::size_t changingCells() const { return cells_.size(); }
 
     // Packs board and rules into key (bytes() bytes). False when a value lies outside
-    // the layout: the facts it was made from were wrong.
+    // the layout (a cell that never changes did): the facts it was made from were wrong.
     bool encode(const MapState& board, const RuleState& rules, std::uint8_t* key) const;
+    // The same key as encode gives for board and rules, made from the key of before, a
+    // board that differs from board in a few cells: only what changed is packed anew.
+    bool encodeChange(const MapState& before, const std::uint8_t* beforeKey, const MapState& board,
+                      const RuleState& rules, std::uint8_t* key) const;
     // Unpacks key into board and rules; board must be a copy of the start record, or a
     // record decoded earlier with this layout.
     void decode(const std::uint8_t* key, MapState& board, RuleState& rules) const;
@@ -41,6 +45,7 @@ class KeyLayout {
     struct Cell {
         int index;
         int bits;
+        std::size_t offset;                   // the first bit of its field
         std::vector<std::uint8_t> bytes;      // by code
         std::array<std::uint8_t, 256> code{}; // by byte; kNoCode when not in bytes
     };
@@ -54,5 +59,11 @@ class KeyLayout {
     int laserBits_;
     int conveyorBits_;
     std::vector<Cell> cells_;
+    std::vector<int> fieldOf_; // by cell: its field in cells_, -1 for a cell that never changes
+    std::vector<std::uint8_t> start_; // the cells at the start
+    std::size_t prefixBits_;          // the fields before the cells
     std::size_t bytes_;
+
+    class BitWriter;
+    bool putPrefix(BitWriter& out, const MapState& board, const RuleState& rules) const;
 };

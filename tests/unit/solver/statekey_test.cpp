@@ -52,7 +52,15 @@ TEST(StateKey, EveryStateOfTheBuiltInMapsComesBackWhole) {
                 EXPECT_EQ(backRules.exitsOpen, rules.exitsOpen);
                 std::uint16_t code = KeyNone;
                 keyFromMoveChar(moves[random() % (sizeof moves - 1)], code);
+                MapState before = board;
+                std::vector<std::uint8_t> beforeKey = key;
                 if (playTurn(board, undo, rules, code) != kRunning) break;
+                // Packing only the change gives the same key as packing everything.
+                std::vector<std::uint8_t> changed(layout.bytes());
+                ASSERT_TRUE(
+                    layout.encodeChange(before, beforeKey.data(), board, rules, changed.data()));
+                ASSERT_TRUE(layout.encode(board, rules, key.data()));
+                ASSERT_EQ(changed, key) << "map " << int(m.number) << " turn " << turn;
             }
         }
     }
@@ -91,13 +99,19 @@ TEST_F(StateKeyBoard, StatesThatDifferOnlyInTheirCountersShareAKey) {
 }
 
 TEST_F(StateKeyBoard, AValueOutsideTheLayoutIsRefused) {
-    load({"P--E"});
+    load({"P--E#"});
     MapFacts facts = analyseMap(board);
     KeyLayout layout(board, facts);
-    std::vector<std::uint8_t> key(layout.bytes());
+    std::vector<std::uint8_t> key(layout.bytes()), changed(layout.bytes());
+    ASSERT_TRUE(layout.encode(board, rules, key.data()));
     MapState odd = board;
     odd.cells[3] = OpenExit | kBox; // no box can ever stand on the exit
     EXPECT_FALSE(layout.encode(odd, rules, key.data()));
+    EXPECT_FALSE(layout.encodeChange(board, key.data(), odd, rules, changed.data()));
+    odd = board;
+    odd.cells[4] = Floor; // a wall never changes
+    EXPECT_FALSE(layout.encode(odd, rules, key.data()));
+    EXPECT_FALSE(layout.encodeChange(board, key.data(), odd, rules, changed.data()));
 }
 
 } // namespace
