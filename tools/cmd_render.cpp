@@ -2,11 +2,11 @@
 #include <cstdio>
 
 #include "board/loader.h"
-#include "rules/play.h"
 #include "commands.h"
 #include "host/settings.h"
 #include "hostlib.h"
 #include "packfile.h"
+#include "rules/play.h"
 #include "screen/board_view.h"
 #include "screen/palette.h"
 

@@ -236,8 +236,10 @@ int solveEveryMap(const SolveOptions& options) {
             continue;
         }
         SolveReport r = solveOne(options, board, rules);
-        std::printf("%4d  %-22s %6zu %6d %10s %11llu %8.2f %8.1f  %s\n", number,
-                    utf8FromLatin1(board.mapName).c_str(), r.moves.size(), r.lowerBound,
+        std::string turns = r.moves.empty() ? "-" : std::to_string(r.moves.size());
+        std::string bound = r.lowerBound > 0 ? std::to_string(r.lowerBound) : "-";
+        std::printf("%4d  %-22s %6s %6s %10s %11llu %8.2f %8.1f  %s\n", number,
+                    utf8FromLatin1(board.mapName).c_str(), turns.c_str(), bound.c_str(),
                     statusWord(r), static_cast<unsigned long long>(r.stored), r.seconds,
                     megabytes(r.peakBytes), r.moves.c_str());
         std::fflush(stdout);

@@ -29,21 +29,21 @@ Bytes threeMaps() {
 
 class PackSolve : public ::testing::Test {
   protected:
-    std::string pack = dir.write("three.map", threeMaps());
     TempDir dir;
+    std::string pack = dir.write("three.map", threeMaps());
 };
 
 TEST_F(PackSolve, PrintsTheSolutionAndASummary) {
     e2e::Run run = e2e::runPack({"solve", pack, "--map", "1", "--optimal"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "DLDD.\n");
+    EXPECT_EQ(run.out, "DLDDR\n");
     EXPECT_NE(run.err.find("map 1 \"Push\": solved in 5 turns, proven shortest"), std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("states expanded"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("peak memory"), std::string::npos) << run.err;
 
     // The solution solves the map, turn by turn through the game's turn.
-    e2e::Run sim = e2e::runPack({"sim", pack, "--map", "1", "--moves", "DLDD."});
+    e2e::Run sim = e2e::runPack({"sim", pack, "--map", "1", "--moves", "DLDDR"});
     EXPECT_NE(sim.out.find("\"doexit\":1"), std::string::npos) << sim.out;
 }
 
@@ -75,7 +75,7 @@ TEST_F(PackSolve, WithoutAMapEveryMapGetsALine) {
     EXPECT_FALSE(std::getline(lines, more));
     EXPECT_NE(header.find("turns"), std::string::npos) << header;
     EXPECT_NE(one.find("Push"), std::string::npos) << one;
-    EXPECT_NE(one.find("DLDD."), std::string::npos) << one;
+    EXPECT_NE(one.find("DLDDR"), std::string::npos) << one;
     EXPECT_NE(two.find("unsolvable"), std::string::npos) << two;
     EXPECT_NE(three.find("time"), std::string::npos) << three;
 }

@@ -1,6 +1,9 @@
 #include "solver/estimate.h"
 
 #include <algorithm>
+#include <array>
+
+#include "board/cells.h"
 
 namespace {
 
@@ -13,6 +16,17 @@ constexpr int kHoleWeight = 10;
 constexpr int kBoxWeight = 2;
 // The distance taken for a walk that leads nowhere.
 constexpr int kFar = 1000;
+
+// What entering a cell costs a player on the board as it is now: a beam, a hole or a
+// closed door has to be dealt with first (a box to shield or fill, keys to fetch), a box
+// has to be pushed.
+constexpr int kMostStepCost = 8;
+int stepCost(std::uint8_t byte) {
+    int tile = byte & kTileMask;
+    if ((byte & kBeams) || (tile == Hole && !(byte & kBox)) || isDoor(tile)) return kMostStepCost;
+    if (byte & kBox) return 3;
+    return 1;
+}
 
 int walk(const std::vector<int>& steps, int cell) {
     if (cell < 0 || std::size_t(cell) >= steps.size() || steps[std::size_t(cell)] < 0) return kFar;
@@ -31,7 +45,7 @@ Estimate::Estimate(const MapState& start, const MapFacts& facts) : facts_(facts)
     for (int cell = 0; cell < facts.cellCount; ++cell) {
         int tile = start.cells[std::size_t(cell)] & kTileMask;
         if (tile == Diamond || (isKey(tile) && doorOfColour[keyColour(tile)])) {
-            items_.push_back({cell, tile, playerWalk(start, facts, {cell})});
+            items_.push_back({cell, tile});
         }
         if (tile == Hole) holes_.push_back(cell);
     }
@@ -44,17 +58,52 @@ Estimate::Estimate(const MapState& start, const MapFacts& facts) : facts_(facts)
     }
 }
 
+int Estimate::walkNow(const MapState& board, int from, const std::vector<char>& goal) const {
+    thread_local std::vector<int> cost;
+    thread_local std::array<std::vector<int>, kMostStepCost + 1> ring;
+    if (from < 0) return kFar;
+    cost.assign(goal.size(), kFar);
+    for (std::vector<int>& bucket : ring) bucket.clear();
+    cost[std::size_t(from)] = 0;
+    ring[0].push_back(from);
+    std::size_t pending = 1;
+    for (int d = 0; pending > 0 && d < kFar; ++d) {
+        std::vector<int>& bucket = ring[std::size_t(d % (kMostStepCost + 1))];
+        for (std::size_t i = 0; i < bucket.size(); ++i, --pending) {
+            int cell = bucket[i];
+            if (cost[std::size_t(cell)] != d) continue;
+            if (goal[std::size_t(cell)]) return d;
+            for (Dir dir : {Dir::Up, Dir::Down, Dir::Left, Dir::Right}) {
+                int next = neighbour(board, cell, dir);
+                if (next < 0 || !facts_.cells[std::size_t(next)].player) continue;
+                int there = d + stepCost(board.cells[std::size_t(next)]);
+                if (there >= cost[std::size_t(next)]) continue;
+                cost[std::size_t(next)] = there;
+                ring[std::size_t(there % (kMostStepCost + 1))].push_back(next);
+                ++pending;
+            }
+        }
+        bucket.clear();
+    }
+    return kFar;
+}
+
 int Estimate::operator()(const MapState& board) const {
+    thread_local std::vector<char> goal;
     int active = board.activePlayer < kMaxPlayers ? board.playerPos[board.activePlayer] : -1;
-    // The active player heads for the nearest item, or when none is left, for an exit;
-    // the others wait for their turn.
-    int left = 0, nearest = kFar;
+    // The active player heads for the nearest item, or when none is left, for an exit,
+    // over the board as it is now; the others wait for their turn.
+    goal.assign(std::size_t(facts_.cellCount), 0);
+    int left = 0;
     for (const Item& item : items_) {
         if ((board.cells[std::size_t(item.cell)] & kTileMask) != item.tile) continue;
         ++left;
-        nearest = std::min(nearest, walk(item.distance, active));
+        goal[std::size_t(item.cell)] = 1;
     }
-    int estimate = left * kItemWeight + (left > 0 ? nearest : walk(exitDistance_, active));
+    if (left == 0) {
+        for (int cell : facts_.exitCells) goal[std::size_t(cell)] = 1;
+    }
+    int estimate = left * kItemWeight + walkNow(board, active, goal);
     for (std::int16_t pos : board.playerPos) {
         if (pos < 0) continue;
         estimate += kItemWeight;

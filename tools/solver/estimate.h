@@ -16,10 +16,12 @@ class Estimate {
     int operator()(const MapState& board) const;
 
   private:
+    // The cost of the cheapest walk from cell from to a goal cell over the board as it is.
+    int walkNow(const MapState& board, int from, const std::vector<char>& goal) const;
+
     struct Item {
         int cell;
         int tile;
-        std::vector<int> distance; // a player's walk to it, by cell
     };
     const MapFacts& facts_;
     std::vector<Item> items_;
