@@ -123,14 +123,12 @@ class Searcher {
 
   private:
     struct Scratch {
-        MapState board, here, next, undo;
+        MapState board, next, undo;
         RuleState rules;
     };
 
     void expand(Mode mode, std::uint32_t best, const StateStore& store, StateId id,
                 Scratch& scratch, Share& share) const;
-    void tryMoves(Mode mode, std::uint32_t best, const StateStore& store, StateId id,
-                  std::uint32_t turns, Scratch& s, Share& share) const;
     void expandBatch(Mode mode, std::uint32_t best, const StateStore& store,
                      const std::vector<StateId>& batch, std::vector<Share>& shares) const;
 
@@ -145,29 +143,21 @@ class Searcher {
     Clock::time_point began_;
 };
 
-// Expands state id: every move that can matter, each a turn on a copy of the state.
+// Plays every move that can matter from state id, through the game's turn on a copy of
+// the state, and keeps the successors not yet stored that can still lead to a solution
+// (shorter than best, when shortest ones are sought). Lost turns are dropped, and so are states
+// that the pruning rules show hopeless: exits that can no longer open (exitsCanStillOpen) and a
+// lower bound that no solution meets (TurnBound).
 void Searcher::expand(Mode mode, std::uint32_t best, const StateStore& store, StateId id,
                       Scratch& s, Share& share) const {
     layout_.decode(store.key(id), s.board, s.rules);
     ++share.expanded;
-    s.here = s.board;
-    tryMoves(mode, best, store, id, store.turns(id), s, share);
-}
-
-// Plays every move that can matter from s.here (state id, reached in turns turns),
-// through the game's turn on a copy of the state, and keeps the successors not yet
-// stored that can still lead to a solution (shorter than best, when shortest ones are
-// sought). Lost turns are dropped, and so are states that the pruning rules show
-// hopeless: exits that can no longer open (exitsCanStillOpen) and a lower bound that no
-// solution meets (TurnBound).
-void Searcher::tryMoves(Mode mode, std::uint32_t best, const StateStore& store, StateId id,
-                        std::uint32_t turns, Scratch& s, Share& share) const {
-    ++turns;
+    std::uint32_t turns = store.turns(id) + 1;
     char moves[sizeof kStepsAndIdle + kMaxPlayers];
     std::size_t count = 0;
     for (char move : kStepsAndIdle) moves[count++] = move;
-    for (int player = 0; player < s.here.playerCount && player < kMaxPlayers; ++player) {
-        if (player != s.here.activePlayer && s.here.playerPos[std::size_t(player)] >= 0) {
+    for (int player = 0; player < s.board.playerCount && player < kMaxPlayers; ++player) {
+        if (player != s.board.activePlayer && s.board.playerPos[std::size_t(player)] >= 0) {
             moves[count++] = kColourKeys[player];
         }
     }
@@ -176,7 +166,7 @@ void Searcher::tryMoves(Mode mode, std::uint32_t best, const StateStore& store, 
     for (std::size_t i = 0; i < count; ++i) {
         std::uint16_t key = KeyNone;
         keyFromMoveChar(moves[i], key);
-        s.next = s.here;
+        s.next = s.board;
         RuleState rules = s.rules;
         Outcome outcome = playTurn(s.next, s.undo, rules, key);
         if (outcome == kMapLost) continue;
@@ -185,7 +175,7 @@ void Searcher::tryMoves(Mode mode, std::uint32_t best, const StateStore& store, 
         Found found{id, moves[i], outcome == kMapSolved, turns, 0, 0};
         if (!found.solved) {
             std::uint8_t* packed = share.keys.data() + at;
-            bool keep = layout_.encodeChange(s.here, store.key(id), s.next, rules, packed);
+            bool keep = layout_.encodeChange(s.board, store.key(id), s.next, rules, packed);
             share.fault = share.fault || !keep;
             int bound = keep ? bound_(s.next) : TurnBound::kHopeless;
             keep = keep && bound < TurnBound::kHopeless && exitsCanStillOpen(facts_, s.next);
@@ -222,7 +212,7 @@ void Searcher::expandBatch(Mode mode, std::uint32_t best, const StateStore& stor
     }
     std::size_t jobs = shares.size();
     auto work = [&](std::size_t job) {
-        Scratch scratch{start_, start_, start_, start_, rules_};
+        Scratch scratch{start_, start_, start_, rules_};
         std::size_t from = batch.size() * job / jobs, to = batch.size() * (job + 1) / jobs;
         for (std::size_t i = from; i < to; ++i) {
             expand(mode, best, store, batch[i], scratch, shares[job]);
