@@ -106,6 +106,15 @@ double megabytes(std::size_t bytes) {
     return double(bytes) / (1024.0 * 1024.0);
 }
 
+// The processor time the whole process has used so far, in seconds: on a shared machine
+// the time on the clock says little.
+double processSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 // The largest the whole process has been, in bytes.
 std::size_t processPeakBytes() {
     rusage usage{};
@@ -148,17 +157,25 @@ bool startOf(const SolveOptions& options, int number, MapState& board, RuleState
     return false;
 }
 
-SolveReport solveOne(const SolveOptions& options, const MapState& board, const RuleState& rules) {
+// A report and the processor time it took.
+struct Solved {
+    SolveReport report;
+    double cpuSeconds;
+};
+
+Solved solveOne(const SolveOptions& options, const MapState& board, const RuleState& rules) {
     bool terminal = isatty(STDERR_FILENO) != 0;
     ProgressFn progress;
     if (terminal) progress = showProgress;
+    double before = processSeconds();
     SolveReport report = solveMap(board, rules, options.optimal, options.limits, progress);
     if (terminal) std::fputs("\r\033[K", stderr);
-    return report;
+    return {report, processSeconds() - before};
 }
 
 void printSummary(const SolveOptions& options, int number, const MapState& board,
-                  const SolveReport& r) {
+                  const Solved& solved) {
+    const SolveReport& r = solved.report;
     std::string name = utf8FromLatin1(board.mapName);
     std::fprintf(stderr, "map %d \"%s\": ", number, name.c_str());
     switch (r.status) {
@@ -196,11 +213,11 @@ void printSummary(const SolveOptions& options, int number, const MapState& board
     }
     std::fprintf(stderr,
                  "  %llu states expanded, %llu stored, %.0f states/s; peak memory %.1f MB "
-                 "(tables), %.1f MB (process); %.2f s\n",
+                 "(tables), %.1f MB (process); %.2f s (processor %.2f s)\n",
                  static_cast<unsigned long long>(r.expanded),
                  static_cast<unsigned long long>(r.stored),
                  r.seconds > 0 ? double(r.expanded) / r.seconds : 0.0, megabytes(r.peakBytes),
-                 megabytes(processPeakBytes()), r.seconds);
+                 megabytes(processPeakBytes()), r.seconds, solved.cpuSeconds);
 }
 
 // The numbers of the pack's map chunks, in order.
@@ -225,8 +242,8 @@ const char* statusWord(const SolveReport& r) {
 }
 
 int solveEveryMap(const SolveOptions& options) {
-    std::printf("%4s  %-22s %6s %6s %10s %11s %8s %8s  %s\n", "map", "name", "turns", "bound",
-                "proven", "states", "seconds", "peak MB", "moves");
+    std::printf("%4s  %-22s %6s %6s %10s %11s %8s %8s %8s  %s\n", "map", "name", "turns", "bound",
+                "proven", "states", "seconds", "cpu s", "peak MB", "moves");
     int worst = kExitSolved;
     for (int number : mapNumbers()) {
         MapState board{};
@@ -235,13 +252,14 @@ int solveEveryMap(const SolveOptions& options) {
             worst = kExitError;
             continue;
         }
-        SolveReport r = solveOne(options, board, rules);
+        Solved solved = solveOne(options, board, rules);
+        const SolveReport& r = solved.report;
         std::string turns = r.moves.empty() ? "-" : std::to_string(r.moves.size());
         std::string bound = r.lowerBound > 0 ? std::to_string(r.lowerBound) : "-";
-        std::printf("%4d  %-22s %6s %6s %10s %11llu %8.2f %8.1f  %s\n", number,
+        std::printf("%4d  %-22s %6s %6s %10s %11llu %8.2f %8.2f %8.1f  %s\n", number,
                     utf8FromLatin1(board.mapName).c_str(), turns.c_str(), bound.c_str(),
                     statusWord(r), static_cast<unsigned long long>(r.stored), r.seconds,
-                    megabytes(r.peakBytes), r.moves.c_str());
+                    solved.cpuSeconds, megabytes(r.peakBytes), r.moves.c_str());
         std::fflush(stdout);
         worst = std::max(worst, exitStatus(r));
     }
@@ -258,8 +276,10 @@ int runSolve(const Args& args) {
     MapState board{};
     RuleState rules{};
     if (!startOf(options, int(options.map), board, rules)) return kExitError;
-    SolveReport report = solveOne(options, board, rules);
-    if (report.status == SolveStatus::Solved) std::printf("%s\n", report.moves.c_str());
-    printSummary(options, int(options.map), board, report);
-    return exitStatus(report);
+    Solved solved = solveOne(options, board, rules);
+    if (solved.report.status == SolveStatus::Solved) {
+        std::printf("%s\n", solved.report.moves.c_str());
+    }
+    printSummary(options, int(options.map), board, solved);
+    return exitStatus(solved.report);
 }
