@@ -124,10 +124,10 @@ std::size_t processPeakBytes() {
 
 // The progress line on a terminal, overwritten in place.
 void showProgress(const SolveProgress& p) {
-    std::fprintf(
-        stderr, "\r  %s %d  %llu states  %.0f/s  %.1f MB  %.1f s\033[K",
-        p.breadthFirst ? "depth" : "estimate", p.depth, static_cast<unsigned long long>(p.stored),
-        p.seconds > 0 ? double(p.expanded) / p.seconds : 0.0, megabytes(p.memoryBytes), p.seconds);
+    std::fprintf(stderr, "\r  %s %d  %llu states  %.0f/s  %.1f MB  %.1f s\033[K",
+                 p.proving ? "bound" : "estimate", p.figure,
+                 static_cast<unsigned long long>(p.stored), p.rate, megabytes(p.memoryBytes),
+                 p.seconds);
 }
 
 const char* limitName(SolveStatus status) {

@@ -251,7 +251,7 @@ Phase Searcher::search(Mode mode, const std::string& known, Clock::time_point de
     std::vector<Share> shares(std::size_t(std::max(1, limits_.jobs)));
     std::vector<StateId> batch;
     std::size_t batchSize = mode == Mode::Guided ? kGuidedBatch : kShortestBatch;
-    Clock::time_point lastReport = Clock::now();
+    Clock::time_point phaseStart = Clock::now(), lastReport = phaseStart;
     auto account = [&] {
         phase.stored = store.size();
         phase.peakBytes = std::max(phase.peakBytes, store.memoryBytes() + open.memoryBytes());
@@ -314,8 +314,9 @@ Phase Searcher::search(Mode mode, const std::string& known, Clock::time_point de
         account();
         if (progress_ && secondsSince(lastReport) >= kProgressEvery) {
             lastReport = Clock::now();
-            progress_({mode == Mode::Shortest, open.empty() ? 0 : open.lowest(), phase.expanded,
-                       phase.stored, secondsSince(began_),
+            double spent = secondsSince(phaseStart);
+            progress_({mode == Mode::Shortest, open.empty() ? 0 : open.lowest(), phase.stored,
+                       spent > 0 ? double(phase.expanded) / spent : 0.0, secondsSince(began_),
                        store.memoryBytes() + open.memoryBytes()});
         }
     }

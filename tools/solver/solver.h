@@ -39,10 +39,10 @@ struct SolveReport {
 
 // What a running search reports now and then.
 struct SolveProgress {
-    bool breadthFirst; // else best-first
-    int depth;         // breadth-first: the depth being expanded; best-first: the best estimate
-    std::uint64_t expanded;
+    bool proving; // the search for a shortest solution, else the one for any solution
+    int figure;   // proving: the lower bound reached so far; else the best estimate
     std::uint64_t stored;
+    double rate; // states expanded a second
     double seconds;
     std::size_t memoryBytes;
 };
