@@ -122,6 +122,24 @@ std::vector<int> boxMoves(const MapState& start, const MapFacts& facts, int cell
     return to;
 }
 
+// Marks every cell that a box can reach from where the boxes start.
+void markReachableBoxes(const MapState& start, MapFacts& facts) {
+    std::deque<int> queue;
+    for (int cell = 0; cell < facts.cellCount; ++cell) {
+        if (start.cells[std::size_t(cell)] & kBox) facts.cells[std::size_t(cell)].box = true;
+        if (facts.cells[std::size_t(cell)].box) queue.push_back(cell);
+    }
+    while (!queue.empty()) {
+        int cell = queue.front();
+        queue.pop_front();
+        for (int to : boxMoves(start, facts, cell)) {
+            if (facts.cells[std::size_t(to)].box) continue;
+            facts.cells[std::size_t(to)].box = true;
+            queue.push_back(to);
+        }
+    }
+}
+
 // Counts, for each cell, the moves a box needs from there to the nearest target.
 void measureBoxesToTargets(const MapState& start, MapFacts& facts) {
     std::vector<std::vector<int>> from(std::size_t(facts.cellCount));
@@ -206,27 +224,29 @@ MapFacts analyseMap(const MapState& start) {
     for (std::int16_t pos : start.targetPos) {
         if (pos >= 0 && pos < facts.cellCount) facts.targets.push_back(pos);
     }
-    // Boxes: where they start, where a push can put them, and where conveyors can carry
-    // them or shove them (a carry checks nothing); players: also where a carry ends.
-    static const std::uint32_t kBoxTiles = tilesWhere(boxMayEnter);
+    // Players: also where a carry ends (a carry checks nothing).
     for (int cell = 0; cell < facts.cellCount; ++cell) {
-        CellFacts& c = facts.cells[std::size_t(cell)];
-        c.box = c.box || (start.cells[std::size_t(cell)] & kBox) || (c.tiles & kBoxTiles);
-        for (Dir dir : conveyorDirs(c)) {
+        for (Dir dir : conveyorDirs(facts.cells[std::size_t(cell)])) {
             int next = neighbour(start, cell, dir);
-            if (next < 0) continue;
-            facts.cells[std::size_t(next)].box = true;
-            facts.cells[std::size_t(next)].player = true;
-            int beyond = neighbour(start, next, dir);
-            if (beyond >= 0) facts.cells[std::size_t(beyond)].box = true;
+            if (next >= 0) facts.cells[std::size_t(next)].player = true;
+        }
+    }
+    // Boxes: where they start and where moves can take them from there; beams: as far
+    // as nothing stops them for ever. A player steps onto the cell of the box it pushes
+    // and into any beam, and where it can stand, it can push from: until nothing grows.
+    for (bool grown = true; grown;) {
+        markReachableBoxes(start, facts);
+        castPossibleBeams(start, facts);
+        grown = false;
+        for (CellFacts& c : facts.cells) {
+            bool player = c.player || c.box || c.beamH || c.beamV;
+            grown = grown || player != c.player;
+            c.player = player;
         }
     }
     for (int cell = 0; cell < facts.cellCount; ++cell) {
         if (facts.cells[std::size_t(cell)].box) facts.boxCells.push_back(cell);
     }
-    castPossibleBeams(start, facts);
-    // A player steps onto the cell of the box it pushes, and into any beam.
-    for (CellFacts& c : facts.cells) c.player = c.player || c.box || c.beamH || c.beamV;
     measureBoxesToTargets(start, facts);
     return facts;
 }

@@ -69,17 +69,29 @@ TEST(StateKey, EveryStateOfTheBuiltInMapsComesBackWhole) {
 class StateKeyBoard : public GameTest {};
 
 TEST_F(StateKeyBoard, CellsThatNeverChangeAreLeftOut) {
-    // Walls and the emitter never change; the floors can carry a box, and beams cross the
-    // row and the column of the emitter up to the walls.
+    // Walls and the emitter never change, nor do the floors that no box can reach and
+    // no beam crosses: the box's cell (no push can move it) and the three beams' cells
+    // change. Beams cross the row and the column of the emitter up to the walls.
     load({"#####", "#P-o#", "#-Z-#", "#####"});
     MapFacts facts = analyseMap(board);
     KeyLayout layout(board, facts);
-    EXPECT_EQ(layout.changingCells(), 5u);
+    EXPECT_EQ(layout.changingCells(), 4u);
     EXPECT_TRUE(facts.cells[7].beamV);  // above the emitter
     EXPECT_TRUE(facts.cells[11].beamH); // beside it
-    EXPECT_TRUE(facts.cells[11].box);
+    EXPECT_TRUE(facts.cells[8].box);
+    EXPECT_FALSE(facts.cells[11].box);
     EXPECT_FALSE(facts.cells[0].box); // a wall
     EXPECT_FALSE(facts.cells[6].beamH || facts.cells[6].beamV);
+}
+
+TEST_F(StateKeyBoard, BoxesReachWhatPushesAndConveyorsLeadTo) {
+    // Pushed right, the box reaches the conveyor, which carries it up to the corner;
+    // pushed left and then up or down, the left column. No push brings a box to the
+    // middle of the top row: no player can stand beyond it.
+    load({"----", "Po-8", "-###"});
+    MapFacts facts = analyseMap(board);
+    for (int cell : {5, 6, 7, 3, 4, 0, 8}) EXPECT_TRUE(facts.cells[std::size_t(cell)].box) << cell;
+    for (int cell : {1, 2, 9}) EXPECT_FALSE(facts.cells[std::size_t(cell)].box) << cell;
 }
 
 TEST_F(StateKeyBoard, StatesThatDifferOnlyInTheirCountersShareAKey) {
