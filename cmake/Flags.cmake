@@ -5,6 +5,12 @@ set(TARVO_WARNINGS -Wall -Wextra -Werror -Wshadow -Wformat=2 -Wundef)
 # no RTTI, no thread-safe statics (they would need the C++ runtime), hidden symbols.
 set(TARVO_PLUGIN_FLAGS ${TARVO_WARNINGS} -fno-exceptions -fno-rtti -fno-threadsafe-statics
     -fvisibility=hidden -fvisibility-inlines-hidden)
+# 32-bit PowerPC puts objects of up to 8 bytes into writable small-data sections, constant
+# ones too; without small data the game's constants stay read-only, where the index of its
+# globals (scripts/check-globals) tells them from its variables.
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "powerpc")
+  list(APPEND TARVO_PLUGIN_FLAGS -msdata=none)
+endif()
 
 if(TARVO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host.h"
@@ -54,10 +56,26 @@ bool setGameCode(const void* address);
 // relative path is taken from dir, ".." stops at dir). "" (the default) maps nothing.
 void setRoot(const std::string& dir);
 
-// The font of FBDrawString: by default DejaVu Sans, found with fontconfig, else the
-// built-in bitmap font. useFontFile chooses a font file (false, with a message in error,
-// when it cannot be loaded or FreeType is not built in); fontName is the file in use or
-// "built-in".
+// The receiver fonts: those the screens fit in, in the order FBDrawString looks for them,
+// each with the share of a text's size that it takes as its pixel size (em). A text of
+// size 40 in a font of percent 62 is drawn at 25 pixels, its line (ascender to descender)
+// in the middle of the 40 rows. Any other font's line is size pixels high.
+struct ReceiverFont {
+    const char* family; // as fontconfig and FreeType name it
+    const char* style;
+    const char* file; // where Debian installs it, for a build without fontconfig
+    int percent;
+};
+std::span<const ReceiverFont> receiverFonts();
+// The file of a receiver font on this machine, "" when it is not installed.
+std::string fontFile(const ReceiverFont& font);
+// The file of the first receiver font installed, "" when there is none.
+std::string defaultFontFile();
+
+// The font of FBDrawString: by default the first receiver font installed (looked for
+// once), else the built-in bitmap font. useFontFile chooses a font file (false, with a
+// message in error, when it cannot be loaded or FreeType is not built in); fontName is the
+// file in use or "built-in".
 bool useFontFile(const std::string& path, std::string& error);
 void useBuiltinFont();
 std::string fontName();
@@ -77,6 +95,15 @@ const std::vector<Call>& calls();
 // source, clock 0 and real, no sleep handler, devices closed, nothing recorded, no game
 // code and no root, the default font.
 void reset();
+
+// The start parameters as a receiver passes them (both descriptors, the safe area 40,
+// 20, 680, 556, rcblk_anf and rcblk_rep of 500 ms), then extra ones in order.
+using ParameterTexts = std::vector<std::pair<std::string, std::string>>;
+ParameterTexts receiverParameters(int framebufferFd, int remoteFd,
+                                  const ParameterTexts& extra = {});
+// The host's list for plugin_exec: one node a parameter, pointing into texts, which
+// must outlive the nodes. Hand over the first node, or null when the list is empty.
+std::vector<StartParameter> parameterList(const ParameterTexts& texts);
 
 // A rectangle of the screen, in pixels.
 struct Area {

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "keyfilter.h"
+
 namespace host {
 
 class KeyScript {
@@ -66,8 +68,7 @@ class KeyScript {
     std::uint64_t polls_ = 0;
     // The game as the script sees it: its key filter and the keyless polls of its level
     // loop since the last turn; turned tells whether the last poll ran a turn.
-    std::uint16_t lastCode_ = 0;
-    std::uint16_t repeatCount_ = 0;
+    KeyFilterState filter_ = {0, 0};
     std::uint16_t idleTicks_ = 0;
     bool turned_ = false;
 };

@@ -5,6 +5,7 @@
 #include "board/mapstate.h"
 #include "board/pack.h"
 #include "commands.h"
+#include "options.h"
 #include "packfile.h"
 #include "text.h"
 
@@ -39,8 +40,11 @@ static void printMap(int number) {
 }
 
 int runInfo(const Args& args) {
-    if (args.size() != 1) return fail("info takes one PACK (see 'tarvo-pack info --help')");
-    if (!usePack(args[0])) return 1;
+    ParsedArgs parsed;
+    if (!parseArgs("info", args, {}, args.size(), parsed)) return 1;
+    if (parsed.positional.size() != 1)
+        return fail("info takes one PACK (see 'tarvo-pack info --help')");
+    if (!usePack(parsed.positional[0])) return 1;
     std::printf("pack:    %s\nauthor:  %s\nmaps:    %d\nbonus:   %d\n",
                 utf8FromLatin1(map.packName).c_str(), utf8FromLatin1(map.author).c_str(),
                 map.mapCount, map.bonusCount);

@@ -5,6 +5,7 @@
 #include "commands.h"
 #include "host/settings.h"
 #include "hostlib.h"
+#include "options.h"
 #include "packfile.h"
 #include "rules/play.h"
 #include "screen/board_view.h"
@@ -24,28 +25,23 @@ const char* const kRenderHelp =
     "PACK is a pack file or the word builtin.\n";
 
 int runRender(const Args& args) {
-    std::string pack, output;
-    long number = -1;
-    bool boardOnly = false, tv = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--map" && i + 1 < args.size()) {
-            if (!parseMapNumber(args[++i], number)) return 1;
-        } else if (args[i] == "-o" && i + 1 < args.size()) {
-            output = args[++i];
-        } else if (args[i] == "--board-only") {
-            boardOnly = true;
-        } else if (args[i] == "--tv") {
-            tv = true;
-        } else if (pack.empty() && !args[i].empty() && args[i][0] != '-') {
-            pack = args[i];
-        } else {
-            return fail("render: unexpected '%s' (see 'tarvo-pack render --help')",
-                        args[i].c_str());
-        }
+    ParsedArgs parsed;
+    if (!parseArgs("render", args,
+                   {{"--map", "a map number"},
+                    {"-o", "a file name"},
+                    {"--board-only", nullptr},
+                    {"--tv", nullptr}},
+                   1, parsed)) {
+        return 1;
     }
-    if (pack.empty() || number < 0 || output.empty()) {
+    if (parsed.positional.empty() || !parsed.has("--map") || parsed.value("-o").empty()) {
         return fail("render needs PACK, --map N and -o FILE.png (see 'tarvo-pack render --help')");
     }
+    const std::string& pack = parsed.positional[0];
+    std::string output = parsed.value("-o");
+    long number = -1;
+    if (!parseMapNumber(parsed.value("--map"), number)) return 1;
+    bool boardOnly = parsed.has("--board-only"), tv = parsed.has("--tv");
     if (!usePack(pack)) return 1;
     int result = startMap(int(number));
     if (result == kLoadNoSuchMap) return fail("%s has no map %ld", pack.c_str(), number);

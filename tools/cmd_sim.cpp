@@ -7,10 +7,10 @@
 #include "board/loader.h"
 #include "commands.h"
 #include "dump.h"
-#include "host/keys.h"
+#include "moves.h"
+#include "options.h"
 #include "packfile.h"
-#include "rules/start.h"
-#include "rules/turn.h"
+#include "replay.h"
 
 const char* const kSimHelp =
     "usage: tarvo-pack sim PACK --map N [--moves MOVES] [--trace]\n"
@@ -33,69 +33,46 @@ const char* const kSimHelp =
     "example: tarvo-pack sim builtin --map 1 --moves 'UURR' --trace\n";
 
 // The keys of a move string, one a turn; false (with a message) at an unknown character.
-static bool keysOfMoves(const std::string& moves, std::vector<std::uint16_t>& keys) {
-    for (std::size_t i = 0; i < moves.size(); ++i) {
-        char ch = moves[i];
-        if (ch == ' ') continue;
-        std::uint16_t key = KeyNone;
-        if (keyFromMoveChar(ch, key)) {
-            keys.push_back(key);
-            continue;
-        }
-        unsigned char byte = static_cast<unsigned char>(ch);
-        if (std::isprint(byte)) {
-            fail("--moves: unknown move '%c' at position %zu (see 'tarvo-pack sim --help')", ch,
-                 i + 1);
-        } else {
-            fail("--moves: unknown move (byte 0x%02x) at position %zu", byte, i + 1);
-        }
-        return false;
+static bool keysOfMoveArgument(const std::string& moves, std::vector<std::uint16_t>& keys) {
+    std::size_t bad = keysOfMoves(moves, keys);
+    if (bad == std::string::npos) return true;
+    char ch = moves[bad];
+    unsigned char byte = static_cast<unsigned char>(ch);
+    if (std::isprint(byte)) {
+        fail("--moves: unknown move '%c' at position %zu (see 'tarvo-pack sim --help')", ch,
+             bad + 1);
+    } else {
+        fail("--moves: unknown move (byte 0x%02x) at position %zu", byte, bad + 1);
     }
-    return true;
+    return false;
 }
 
 int runSim(const Args& args) {
-    std::string pack;
-    std::string moves;
+    ParsedArgs parsed;
+    if (!parseArgs("sim", args,
+                   {{"--map", "a map number"}, {"--moves", "a move string"}, {"--trace", nullptr}},
+                   1, parsed)) {
+        return 1;
+    }
+    if (parsed.positional.empty() || !parsed.has("--map"))
+        return fail("sim needs PACK and --map N");
+    const std::string& pack = parsed.positional[0];
     long number = -1;
-    bool trace = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        bool hasValue = i + 1 < args.size();
-        if (args[i] == "--map") {
-            if (!hasValue) return fail("--map needs a map number");
-            if (!parseMapNumber(args[++i], number)) return 1;
-        } else if (args[i] == "--moves") {
-            if (!hasValue) return fail("--moves needs a move string");
-            moves = args[++i];
-        } else if (args[i] == "--trace") {
-            trace = true;
-        } else if (pack.empty() && !args[i].empty() && args[i][0] != '-') {
-            pack = args[i];
-        } else {
-            return fail("sim: unexpected '%s' (see 'tarvo-pack sim --help')", args[i].c_str());
-        }
-    }
-    if (pack.empty() || number < 0) return fail("sim needs PACK and --map N");
+    if (!parseMapNumber(parsed.value("--map"), number)) return 1;
+    bool trace = parsed.has("--trace");
     std::vector<std::uint16_t> keys;
-    if (!keysOfMoves(moves, keys)) return 1;
+    if (!keysOfMoveArgument(parsed.value("--moves"), keys)) return 1;
     if (!usePack(pack)) return 1;
-    // The pack's fields come with the current pack; the rest is made by starting the map.
-    MapState board = map;
-    MapState undo{};
-    RuleState rules{};
-    int result = startMap(board, undo, rules, int(number));
-    if (result == kLoadNoSuchMap) return fail("%s has no map %ld", pack.c_str(), number);
-    if (result != kLoadOk) return fail("map %ld of %s does not load", number, pack.c_str());
-
-    Outcome outcome = kRunning;
-    int turn = 0;
-    if (trace) std::printf("%s\n", stateDump(board, rules, outcome, turn).c_str());
-    for (std::uint16_t key : keys) {
-        outcome = playTurn(board, undo, rules, key);
-        ++turn;
-        if (trace) std::printf("%s\n", stateDump(board, rules, outcome, turn).c_str());
-        if (outcome != kRunning) break;
-    }
-    if (!trace) std::printf("%s\n", stateDump(board, rules, outcome, turn).c_str());
+    // With --trace every state is printed; without it only the last one.
+    std::string last;
+    Replay played =
+        replay(int(number), keys,
+               [&](const MapState& board, const RuleState& rules, Outcome outcome, int turn) {
+                   last = stateDump(board, rules, outcome, turn);
+                   if (trace) std::printf("%s\n", last.c_str());
+               });
+    if (played.load == kLoadNoSuchMap) return fail("%s has no map %ld", pack.c_str(), number);
+    if (played.load != kLoadOk) return fail("map %ld of %s does not load", number, pack.c_str());
+    if (!trace) std::printf("%s\n", last.c_str());
     return 0;
 }

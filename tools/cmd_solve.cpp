@@ -1,22 +1,24 @@
 // tarvo-pack solve: the solver on the maps of a pack.
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
 #include "board/loader.h"
-#include "board/pack.h"
 #include "commands.h"
-#include "packfile.h"
+#include "options.h"
+#include "outfile.h"
+#include "packinput.h"
 #include "rules/start.h"
 #include "solver/solver.h"
 #include "text.h"
 
 const char* const kSolveHelp =
-    "usage: tarvo-pack solve PACK [--map N] [--optimal] [--time-limit S]\n"
-    "                        [--memory-limit MB] [--jobs N]\n"
+    "usage: tarvo-pack solve PACK|FILE.txt [--map N] [--optimal] [--time-limit S]\n"
+    "                        [--memory-limit MB] [--jobs N] [--write]\n"
     "\n"
     "Searches the turns of map N of PACK for a solution and prints it as a move string\n"
     "(the characters of 'sim --moves') on standard output; standard error gets a summary:\n"
@@ -24,7 +26,7 @@ const char* const kSolveHelp =
     "per second, peak memory and time. On a terminal a progress line shows how far the\n"
     "search has come. Without --map every map of the pack is solved in turn and a table\n"
     "printed, one line a map. Every solution is replayed through the game's own turn\n"
-    "before it is printed. PACK is a pack file or the word builtin.\n"
+    "before it is printed. PACK is a pack file or the word builtin; FILE.txt a text pack.\n"
     "\n"
     "  --map N            the map with number N (0: the first map of the pack)\n"
     "  --optimal          find a solution with the fewest turns and prove it so; when a\n"
@@ -32,6 +34,8 @@ const char* const kSolveHelp =
     "  --time-limit S     seconds for each map (default 60)\n"
     "  --memory-limit MB  memory for the search's tables, in MB (default 2048)\n"
     "  --jobs N           threads that expand states (default 1)\n"
+    "  --write            store each solution found in FILE.txt as a Solution: line after\n"
+    "                     its map, the rest of the text as it was\n"
     "\n"
     "Exit status: 0 solved (every map, without --map); 1 proven unsolvable: every state\n"
     "reachable was seen; 2 a limit reached without a solution; 3 bad input or a fault.\n";
@@ -47,57 +51,64 @@ struct SolveOptions {
     std::string pack;
     long map = -1; // -1: every map
     bool optimal = false;
+    bool write = false;
     SolveLimits limits;
 };
 
-bool parseNumber(const std::string& option, const std::string& text, double low, double high,
+bool parseNumber(const char* option, const std::string& text, double low, double high,
                  double& value) {
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
     if (text.empty() || *end != 0 || !(value >= low && value <= high)) {
-        fail("%s takes a number from %g to %g, not '%s'", option.c_str(), low, high, text.c_str());
+        fail("%s takes a number from %g to %g, not '%s'", option, low, high, text.c_str());
         return false;
     }
     return true;
 }
 
 bool parseOptions(const Args& args, SolveOptions& options) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        bool takesValue =
-            arg == "--map" || arg == "--time-limit" || arg == "--memory-limit" || arg == "--jobs";
-        if (takesValue && i + 1 >= args.size()) {
-            fail("%s needs a value (see 'tarvo-pack solve --help')", arg.c_str());
-            return false;
-        }
-        double value = 0;
-        if (arg == "--map") {
-            if (!parseMapNumber(args[++i], options.map)) return false;
-        } else if (arg == "--optimal") {
-            options.optimal = true;
-        } else if (arg == "--time-limit") {
-            if (!parseNumber(arg, args[++i], 0.001, 1e7, value)) return false;
-            options.limits.seconds = value;
-        } else if (arg == "--memory-limit") {
-            double largest = sizeof(std::size_t) > 4 ? 1 << 24 : 3072;
-            if (!parseNumber(arg, args[++i], 1, largest, value)) return false;
-            options.limits.memoryBytes = std::size_t(value * 1024 * 1024);
-        } else if (arg == "--jobs") {
-            if (!parseNumber(arg, args[++i], 1, 64, value) || value != int(value)) {
-                if (value != int(value)) fail("--jobs takes a whole number");
-                return false;
-            }
-            options.limits.jobs = int(value);
-        } else if (options.pack.empty() && !arg.empty() && arg[0] != '-') {
-            options.pack = arg;
-        } else {
-            fail("solve: unexpected '%s' (see 'tarvo-pack solve --help')", arg.c_str());
-            return false;
-        }
-    }
-    if (options.pack.empty()) {
-        fail("solve needs PACK (see 'tarvo-pack solve --help')");
+    ParsedArgs parsed;
+    if (!parseArgs("solve", args,
+                   {{"--map", "a map number"},
+                    {"--optimal", nullptr},
+                    {"--time-limit", "seconds"},
+                    {"--memory-limit", "megabytes"},
+                    {"--jobs", "a number of threads"},
+                    {"--write", nullptr}},
+                   1, parsed))
         return false;
+    if (parsed.positional.empty()) {
+        fail("solve needs PACK or FILE.txt (see 'tarvo-pack solve --help')");
+        return false;
+    }
+    options.pack = parsed.positional[0];
+    options.optimal = parsed.has("--optimal");
+    options.write = parsed.has("--write");
+    if (options.write && !isTextPack(options.pack)) {
+        fail("--write stores solutions in a text pack (FILE.txt), not in '%s'",
+             options.pack.c_str());
+        return false;
+    }
+    if (parsed.has("--map") && !parseMapNumber(parsed.value("--map"), options.map)) return false;
+    double value = 0;
+    if (parsed.has("--time-limit")) {
+        if (!parseNumber("--time-limit", parsed.value("--time-limit"), 0.001, 1e7, value))
+            return false;
+        options.limits.seconds = value;
+    }
+    if (parsed.has("--memory-limit")) {
+        double largest = sizeof(std::size_t) > 4 ? 1 << 24 : 3072;
+        if (!parseNumber("--memory-limit", parsed.value("--memory-limit"), 1, largest, value))
+            return false;
+        options.limits.memoryBytes = std::size_t(value * 1024 * 1024);
+    }
+    if (parsed.has("--jobs")) {
+        if (!parseNumber("--jobs", parsed.value("--jobs"), 1, 64, value)) return false;
+        if (value != int(value)) {
+            fail("--jobs takes a whole number, not '%s'", parsed.value("--jobs").c_str());
+            return false;
+        }
+        options.limits.jobs = int(value);
     }
     return true;
 }
@@ -193,7 +204,9 @@ void printSummary(const SolveOptions& options, int number, const MapState& board
         }
         break;
     case SolveStatus::Unsolvable:
-        std::fprintf(stderr, "unsolvable: every reachable state was seen and none solves it\n");
+        std::fprintf(stderr,
+                     "unsolvable: every state it can reach was seen or shown hopeless, and none "
+                     "solves it\n");
         break;
     case SolveStatus::Fault:
         std::fprintf(stderr, "the solver failed (a state outside its key, or a solution that "
@@ -220,17 +233,6 @@ void printSummary(const SolveOptions& options, int number, const MapState& board
                  megabytes(processPeakBytes()), r.seconds, solved.cpuSeconds);
 }
 
-// The numbers of the pack's map chunks, in order.
-std::vector<int> mapNumbers() {
-    std::vector<int> numbers;
-    Chunk chunk{};
-    for (std::size_t at = 0; chunkAt(data, dataSize, at, chunk) && chunk.type != kChunkEnd;
-         at = chunk.next) {
-        if (chunk.type == kChunkMap && chunk.length >= 1) numbers.push_back(chunk.payload[0]);
-    }
-    return numbers;
-}
-
 const char* statusWord(const SolveReport& r) {
     switch (r.status) {
     case SolveStatus::Solved: return r.proven ? "yes" : "no";
@@ -241,11 +243,18 @@ const char* statusWord(const SolveReport& r) {
     }
 }
 
-int solveEveryMap(const SolveOptions& options) {
+// The solutions found, by map number, for --write.
+using Solutions = std::vector<std::pair<int, std::string>>;
+
+int solveEveryMap(const SolveOptions& options, const PackInput& input, Solutions& found) {
     std::printf("%4s  %-22s %6s %6s %10s %11s %8s %8s %8s  %s\n", "map", "name", "turns", "bound",
                 "proven", "states", "seconds", "cpu s", "peak MB", "moves");
     int worst = kExitSolved;
-    for (int number : mapNumbers()) {
+    std::set<int> seen;
+    for (const textpack::MapSource& source : mapsOf(input)) {
+        // The game loads the first map chunk of a number, and none without one.
+        int number = source.number;
+        if (number < 1 || !seen.insert(number).second) continue;
         MapState board{};
         RuleState rules{};
         if (!startOf(options, number, board, rules)) {
@@ -261,9 +270,41 @@ int solveEveryMap(const SolveOptions& options) {
                     statusWord(r), static_cast<unsigned long long>(r.stored), r.seconds,
                     solved.cpuSeconds, megabytes(r.peakBytes), r.moves.c_str());
         std::fflush(stdout);
+        if (!r.moves.empty()) found.emplace_back(number, r.moves);
         worst = std::max(worst, exitStatus(r));
     }
     return worst;
+}
+
+// Adds each solution found to the text pack, after its map (unless the map holds it
+// already), and writes the pack back whole. False, with a message, when that fails.
+bool writeSolutions(const std::string& path, const Solutions& found) {
+    std::string text;
+    if (!readTextFile(path, text)) return false;
+    int added = 0;
+    for (const auto& [number, moves] : found) {
+        bool stored = false;
+        for (const textpack::MapSource& source : textpack::compile(text).maps) {
+            if (source.number != number) continue;
+            for (const textpack::Solution& solution : source.solutions)
+                stored = stored || solution.moves == moves;
+            break;
+        }
+        if (stored) continue;
+        if (!textpack::addSolution(text, number, moves)) {
+            fail("%s: the solution of map %d cannot be added (has the file changed?)", path.c_str(),
+                 number);
+            return false;
+        }
+        ++added;
+    }
+    std::string error;
+    if (added > 0 && !writeWholeFile(path, text.data(), text.size(), error)) {
+        fail("%s: %s", path.c_str(), error.c_str());
+        return false;
+    }
+    std::fprintf(stderr, "%s: %d solution%s written\n", path.c_str(), added, added == 1 ? "" : "s");
+    return true;
 }
 
 } // namespace
@@ -271,15 +312,29 @@ int solveEveryMap(const SolveOptions& options) {
 int runSolve(const Args& args) {
     SolveOptions options;
     if (!parseOptions(args, options)) return kExitError;
-    if (!usePack(options.pack)) return kExitError;
-    if (options.map < 0) return solveEveryMap(options);
-    MapState board{};
-    RuleState rules{};
-    if (!startOf(options, int(options.map), board, rules)) return kExitError;
-    Solved solved = solveOne(options, board, rules);
-    if (solved.report.status == SolveStatus::Solved) {
-        std::printf("%s\n", solved.report.moves.c_str());
+    PackInput input;
+    if (!readPackInput(options.pack, input)) return kExitError;
+    useInput(input);
+    Solutions found;
+    int status = kExitSolved;
+    if (options.map < 0) {
+        status = solveEveryMap(options, input, found);
+    } else {
+        MapState board{};
+        RuleState rules{};
+        if (!startOf(options, int(options.map), board, rules)) return kExitError;
+        Solved solved = solveOne(options, board, rules);
+        if (solved.report.status == SolveStatus::Solved) {
+            std::printf("%s\n", solved.report.moves.c_str());
+            std::fflush(stdout);
+            // Map 0 is the first map chunk, whatever its number.
+            std::vector<textpack::MapSource> maps = mapsOf(input);
+            int number = options.map > 0 ? int(options.map) : maps.empty() ? -1 : maps[0].number;
+            found.emplace_back(number, solved.report.moves);
+        }
+        printSummary(options, int(options.map), board, solved);
+        status = exitStatus(solved.report);
     }
-    printSummary(options, int(options.map), board, solved);
-    return exitStatus(solved.report);
+    if (options.write && !writeSolutions(options.pack, found)) return kExitError;
+    return status;
 }

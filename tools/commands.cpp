@@ -6,8 +6,14 @@
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> all = {
-        {"info", kInfoHelp, runInfo},    {"export", kExportHelp, runExport},
-        {"sim", kSimHelp, runSim},       {"render", kRenderHelp, runRender},
+        {"info", kInfoHelp, runInfo},
+        {"export", kExportHelp, runExport},
+        {"sim", kSimHelp, runSim},
+        {"render", kRenderHelp, runRender},
+        {"compile", kCompileHelp, runCompile},
+        {"decompile", kDecompileHelp, runDecompile},
+        {"check", kCheckHelp, runCheck},
+        {"verify", kVerifyHelp, runVerify},
         {"solve", kSolveHelp, runSolve},
     };
     return all;

@@ -17,8 +17,13 @@ static const char* kUsage =
     "                                    the state as JSON\n"
     "  render PACK --map N -o FILE.png [--board-only]\n"
     "                                    draw map N's playing screen (or board) as a PNG\n"
+    "  compile FILE.txt -o PACK.map      compile a text pack into a pack\n"
+    "  decompile PACK [-o FILE.txt]      write a pack as a text pack\n"
+    "  check PACK|FILE.txt               what a level designer should look at, map by map\n"
+    "  verify PACK|FILE.txt              replay the stored solutions of a text pack\n"
     "\n"
-    "PACK is a pack file or the word builtin. 'tarvo-pack COMMAND --help' tells more.\n";
+    "PACK is a pack file or the word builtin; FILE.txt a text pack. 'tarvo-pack COMMAND\n"
+    "--help' tells more.\n";
 
 int main(int argc, char** argv) {
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {

@@ -4,6 +4,6 @@
 #include <string>
 
 // Makes PACK current: "builtin" selects the built-in pack, anything else is read as a
-// pack file (whose pack report goes to standard error). On failure writes a message to standard
+// pack file (which prints the pack report). On failure writes a message to standard
 // error and returns false.
 bool usePack(const std::string& pack);

@@ -1,9 +1,11 @@
 // The remote control on the keyboard: which keys of the PC press which key of the
-// remote. The window reads it, and --help prints it.
+// remote. The window and the web page read it; --help and the page show it.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "keys.h"
 
@@ -39,5 +41,21 @@ inline constexpr KeyboardKey kKeyboard[] = {
     {8, "8", {"8", "Keypad 8"}},
     {9, "9", {"9", "Keypad 9"}},
 };
+
+// The window's own key, which no remote has: a screenshot of the screen into the current
+// directory, as the first free tarvo-NNN.png (001, 002 ...). F1 is HELP.
+inline constexpr const char* kScreenshotKey = "F12";
+
+// The remote's key that the keyboard's key of this name presses (a name of kKeyboard,
+// in any letter case); 238 (no key) for any other name.
+std::uint16_t remoteKeyNamed(const char* name);
+
+// The table of kKeyboard as people read it: one row a remote key (the digits in one
+// row), with the keyboard's keys joined by "or".
+struct KeyboardRow {
+    std::string remote;
+    std::string keys;
+};
+std::vector<KeyboardRow> keyboardRows();
 
 } // namespace box

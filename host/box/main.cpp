@@ -81,25 +81,6 @@ std::string pluginPath(const std::string& given) {
     return ec ? std::string("./tarvo.so") : (self.parent_path() / "tarvo.so").string();
 }
 
-// The start parameters as a receiver passes them, then those of --param in order.
-std::vector<std::pair<std::string, std::string>>
-startParameters(int framebufferFd, int remoteFd,
-                const std::vector<std::pair<std::string, std::string>>& extra) {
-    std::vector<std::pair<std::string, std::string>> list = {
-        {"fd_framebuffer", std::to_string(framebufferFd)},
-        {"fd_rcinput", std::to_string(remoteFd)},
-        {"off_x", std::to_string(kDefaultOffX)},
-        {"off_y", std::to_string(kDefaultOffY)},
-        {"end_x", std::to_string(kDefaultEndX)},
-        {"end_y", std::to_string(kDefaultEndY)},
-        // Both key settings in milliseconds: the game keeps them in polls of 10 ms.
-        {"rcblk_anf", std::to_string(kDefaultRepeatPolls * 10)},
-        {"rcblk_rep", std::to_string(kDefaultRepeatPolls * 10)},
-    };
-    list.insert(list.end(), extra.begin(), extra.end());
-    return list;
-}
-
 // Plays what is left of the script after the plug-in returned: its screenshots are
 // taken; keys that were never reported are named.
 bool finishScript(host::KeyScript& script) {
@@ -141,7 +122,9 @@ int run(int argc, char** argv) {
     }
     bool scripted = !options.scripts.empty() || options.headless;
 
-    if (!options.font.empty() && !host::useFontFile(options.font, error)) {
+    if (options.font == "builtin") {
+        host::useBuiltinFont();
+    } else if (!options.font.empty() && !host::useFontFile(options.font, error)) {
         complain(error);
         return kFailed;
     }
@@ -178,7 +161,7 @@ int run(int argc, char** argv) {
     // own files can get them.
     int framebufferFd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     int remoteFd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    auto parameters = startParameters(framebufferFd, remoteFd, options.params);
+    auto parameters = host::receiverParameters(framebufferFd, remoteFd, options.params);
     std::uint16_t blockPolls = 50;
     for (const auto& [name, value] : parameters)
         if (name == "rcblk_rep") blockPolls = std::uint16_t(_atoi(value.c_str()) / 10);
@@ -187,16 +170,13 @@ int run(int argc, char** argv) {
         complain("key script: " + error);
         return kFailed;
     }
-    std::vector<StartParameter> nodes(parameters.size());
-    for (std::size_t i = 0; i < nodes.size(); ++i)
-        nodes[i] = {parameters[i].first.c_str(), parameters[i].second.c_str(),
-                    i + 1 < nodes.size() ? &nodes[i + 1] : nullptr};
+    std::vector<StartParameter> nodes = host::parameterList(parameters);
 
     shotAtEnd = options.shot;
     if (options.headless) {
         host::useVirtualClock(true);
     } else {
-        box::WindowSettings settings{"tarvo-box: " + fs::path(plugin).filename().string(),
+        box::WindowSettings settings{"Tarvo (" + fs::path(plugin).filename().string() + ")",
                                      options.scale, options.fullscreen, options.tv};
         if (!box::openWindow(settings, error)) {
             complain(error);

@@ -10,10 +10,6 @@ namespace {
 
 constexpr int kLargestScale = 8;
 
-bool isArrow(std::uint16_t code) {
-    return code == KeyRight || code == KeyLeft || code == KeyUp || code == KeyDown;
-}
-
 } // namespace
 
 Parsed parseOptions(int argc, char** argv, Options& options, std::string& error) {
@@ -134,32 +130,23 @@ Options:
   --fullscreen        the window fills the screen
   --tv IMAGE          the TV picture behind palette index 0 (PNG or BMP, scaled to
                       720 x 576); default: a built-in test card
-  --font FILE         the font of the plug-in's texts (default: DejaVu Sans)
+  --font FILE         the font of the plug-in's texts (default: Liberation Sans Narrow,
+                      else DejaVu Sans, each scaled to fit the screens); builtin: the
+                      built-in bitmap font, as on the receiver's build and the web page
   -h, --help          this text
 
 Keys in the window (a key held down is reported at every poll, a tap once):
   remote      keyboard
 )";
-    bool digitsDone = false;
-    for (const KeyboardKey& k : kKeyboard) {
-        std::string remote = k.remote;
-        std::string keys;
-        if (k.code <= 9) {
-            if (digitsDone) continue;
-            digitsDone = true;
-            remote = "0 ... 9";
-            keys = "0 ... 9, also on the keypad";
-        } else {
-            for (const char* key : k.keys) {
-                if (key == nullptr) continue;
-                if (!keys.empty()) keys += " or ";
-                keys += key;
-                if (isArrow(k.code)) keys += " arrow";
-            }
-        }
-        text += "  " + remote + std::string(12 - remote.size(), ' ') + keys + "\n";
-    }
-    text += R"(
+    for (const KeyboardRow& row : keyboardRows())
+        text += "  " + row.remote + std::string(12 - row.remote.size(), ' ') + row.keys + "\n";
+    text += std::string("  screenshot  ") + kScreenshotKey +
+            ", into the current directory: tarvo-001.png, tarvo-002.png ...\n";
+    text += R"text(
+The window's title is Tarvo and the plug-in's file name, as "Tarvo (tarvo.so)". It needs
+a display ($DISPLAY or $WAYLAND_DISPLAY, or a driver named in $SDL_VIDEODRIVER): without
+one, tarvo-box says what to do instead and exits with status 2.
+
 Scripted keys (--keys, --keys-file), one token after another; # comments to the line's end:
   RIGHT LEFT UP DOWN OK HOME HELP RED GREEN YELLOW BLUE MUTE 0 ... 9
                  the key in one poll, then one poll with no key
@@ -174,8 +161,9 @@ When the script runs out while the plug-in still polls, tarvo-box says so, write
 script, the script is empty and runs out at the first poll.
 
 Exit status: 0 when the plug-in returned 0, 1 when it returned anything else, 2 when
-tarvo-box failed (bad options, a plug-in that does not load, a script that ran out).
-)";
+tarvo-box failed (bad options, a plug-in that does not load, no display for the window,
+a script that ran out).
+)text";
     return text;
 }
 

@@ -18,7 +18,7 @@ struct Options {
     int scale = 1;
     bool fullscreen = false;
     std::string tv;   // TV picture; "" for the built-in test card
-    std::string font; // font file; "" for the default
+    std::string font; // font file; "builtin" for the bitmap font, "" for the default
 };
 
 enum class Parsed { Run, Help, Error };

@@ -1,9 +1,8 @@
-// The TV picture that shows through palette index 0 when no image is given: a test card
-// with a grid, colour bars, a grey ramp and a circle.
+#include "testcard.h"
+
 #include <cstdlib>
 
 #include "hostlib.h"
-#include "window.h"
 
 namespace box {
 

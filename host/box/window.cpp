@@ -8,16 +8,18 @@
 
 #ifdef TARVO_WITH_SDL
 #include <SDL.h>
-#include <strings.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
-#include <deque>
+#include <filesystem>
 #include <thread>
 
+#include "heldkeys.h"
 #include "keyboard.h"
+#include "testcard.h"
 
 #ifdef TARVO_WITH_PNG
 #include <png.h>
@@ -42,13 +44,7 @@ std::array<host::Rgb, 256> shownPalette{};
 bool mustShow = true; // exposed, resized or never shown
 bool closed = false;
 
-// Keys held down, in the order they went down, and the presses not yet reported.
-struct Held {
-    SDL_Keycode sym;
-    std::uint16_t code;
-};
-std::vector<Held> held;
-std::deque<std::uint16_t> presses;
+host::HeldKeys keys;
 
 // Scales an image to the screen's size, nearest pixel.
 std::vector<std::uint32_t> scaled(const std::uint32_t* pixels, int width, int height) {
@@ -130,29 +126,43 @@ bool loadTv(const std::string& path, std::string& error) {
     return false;
 }
 
-std::uint16_t remoteKey(SDL_Keycode sym) {
-    const char* name = SDL_GetKeyName(sym);
-    for (const KeyboardKey& k : kKeyboard)
-        for (const char* key : k.keys)
-            if (key != nullptr && strcasecmp(key, name) == 0) return k.code;
-    return KeyNone;
+bool isEmpty(const char* value) {
+    return value == nullptr || *value == '\0';
+}
+
+// Why there is no window, and what to do instead.
+std::string noDisplay(const std::string& why) {
+    return why + R"(.
+  On a desktop, run it from a terminal of the desktop session.
+  To try it on a virtual display:        xvfb-run -a ./tarvo play
+  To play without a window, with scripted keys and screenshots:
+    build/tarvo-box --headless --keys-file my.keys --shot screen.png
+  (build/tarvo-box --help tells the options, the keys and the script tokens))";
+}
+
+// Saves the screen as the first free tarvo-NNN.png of the current directory, and says so.
+void saveScreenshot() {
+    std::string name;
+    std::error_code taken;
+    for (int n = 1; name.empty() || std::filesystem::exists(name, taken); ++n) {
+        char numbered[32];
+        std::snprintf(numbered, sizeof numbered, "tarvo-%03d.png", n);
+        name = numbered;
+    }
+    std::string error;
+    bool saved = host::writeScreenshot(name, error);
+    std::fflush(stdout);
+    std::fprintf(stderr, "tarvo-box: %s\n", saved ? ("screenshot " + name).c_str() : error.c_str());
 }
 
 void keyDown(const SDL_KeyboardEvent& event) {
     if (event.repeat != 0) return;
-    std::uint16_t code = remoteKey(event.keysym.sym);
-    if (code == KeyNone) return;
-    held.push_back({event.keysym.sym, code});
-    // A second press of the same key before the first was reported stays a press of
-    // its own: a poll with no key comes between them.
-    if (!presses.empty() && presses.back() == code) presses.push_back(KeyNone);
-    presses.push_back(code);
-}
-
-void keyUp(const SDL_KeyboardEvent& event) {
-    held.erase(std::remove_if(held.begin(), held.end(),
-                              [&](const Held& k) { return k.sym == event.keysym.sym; }),
-               held.end());
+    if (strcasecmp(SDL_GetKeyName(event.keysym.sym), kScreenshotKey) == 0) {
+        saveScreenshot();
+        return;
+    }
+    std::uint16_t code = remoteKeyNamed(SDL_GetKeyName(event.keysym.sym));
+    if (code != KeyNone) keys.down(std::uint32_t(event.keysym.sym), code);
 }
 
 void readEvents() {
@@ -161,9 +171,9 @@ void readEvents() {
         switch (event.type) {
         case SDL_QUIT: closed = true; break;
         case SDL_KEYDOWN: keyDown(event.key); break;
-        case SDL_KEYUP: keyUp(event.key); break;
+        case SDL_KEYUP: keys.up(std::uint32_t(event.key.keysym.sym)); break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) held.clear();
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) keys.releaseAll();
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 mustShow = true;
@@ -207,10 +217,30 @@ void show() {
 } // namespace
 
 bool openWindow(const WindowSettings& settings, std::string& error) {
+    // Left to itself, SDL falls back to a driver that shows nothing (offscreen, dummy):
+    // a window nobody could see or close. A driver named in SDL_VIDEODRIVER is taken as
+    // it is.
+    bool chosen = !isEmpty(SDL_getenv("SDL_VIDEODRIVER"));
+    if (!chosen && isEmpty(SDL_getenv("DISPLAY")) && isEmpty(SDL_getenv("WAYLAND_DISPLAY"))) {
+        error = noDisplay("there is no display to open a window on ($DISPLAY and "
+                          "$WAYLAND_DISPLAY are empty)");
+        return false;
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot open a window: ") + SDL_GetError() +
-                " (without a display, use --headless or a virtual display: xvfb-run)";
+        error = noDisplay(std::string("cannot open a window: ") + SDL_GetError());
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!chosen && driver != nullptr &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_Quit();
+        auto named = [](const char* name) {
+            const char* value = SDL_getenv(name);
+            return std::string("$") + name + " is \"" + (value != nullptr ? value : "") + "\"";
+        };
+        error = noDisplay("no display can be opened (" + named("DISPLAY") + ", " +
+                          named("WAYLAND_DISPLAY") + ")");
         return false;
     }
     if (!loadTv(settings.tv, error)) {
@@ -274,12 +304,7 @@ bool sleepInWindow(std::uint64_t micros) {
 }
 
 std::uint16_t keyboardKey() {
-    if (!presses.empty()) {
-        std::uint16_t code = presses.front();
-        presses.pop_front();
-        return code;
-    }
-    return held.empty() ? std::uint16_t(KeyNone) : held.back().code;
+    return keys.poll();
 }
 
 #else

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace box {
 
@@ -28,8 +27,5 @@ bool sleepInWindow(std::uint64_t micros);
 // The keyboard's remote-control key for this poll: a key held down at every poll, a key
 // tapped between two polls once; 238 for none.
 std::uint16_t keyboardKey();
-
-// The built-in TV picture: a test card, 720 x 576 pixels as 0xRRGGBB, row by row.
-std::vector<std::uint32_t> testCard();
 
 } // namespace box

@@ -7,8 +7,14 @@
 
 namespace host::detail {
 
-// Adds a call to the record when recording is on.
-void record(const char* name, std::initializer_list<int> args, const char* text = nullptr);
+// Whether calls are being recorded (host::recordCalls).
+extern bool recording;
+void addToRecord(const char* name, std::initializer_list<int> args, const char* text);
+
+// Adds a call to the record when recording is on; costs a test when it is off.
+inline void record(const char* name, std::initializer_list<int> args, const char* text = nullptr) {
+    if (recording) addToRecord(name, args, text);
+}
 
 // Drawing without recording, clipped to the screen; shared by the screen operations
 // and the text.

@@ -132,10 +132,7 @@ void KeyScript::nextToken() {
 
 KeyScript::Step KeyScript::poll(std::uint16_t key) {
     ++polls_;
-    KeyFilterState filter{lastCode_, repeatCount_};
-    std::uint16_t code = filterKey(filter, key, key, blockPolls_);
-    lastCode_ = filter.lastCode;
-    repeatCount_ = filter.repeatCount;
+    std::uint16_t code = filterKey(filter_, key, key, blockPolls_);
     // The level loop: a key runs a turn, and so do rcblk_rep keyless polls in a row.
     turned_ = code != KeyNone || ++idleTicks_ >= blockPolls_;
     if (turned_) idleTicks_ = 0;
@@ -168,7 +165,8 @@ KeyScript::Step KeyScript::next() {
                     if (turned_) ++done_;
                     return step;
                 }
-                KeyFilterState filter{lastCode_, repeatCount_};
+                // Would the filter pass the key at this poll? Asked of a copy of it.
+                KeyFilterState filter = filter_;
                 if (filterKey(filter, key, key, blockPolls_) == key) {
                     ++done_;
                     return poll(key);

@@ -5,21 +5,22 @@
 #include "internal.h"
 
 namespace host {
+
+bool detail::recording = false;
+
 namespace {
 
-bool recording = false;
 std::vector<Call> recorded;
 
 } // namespace
 
-void detail::record(const char* name, std::initializer_list<int> args, const char* text) {
-    if (!recording) return;
+void detail::addToRecord(const char* name, std::initializer_list<int> args, const char* text) {
     recorded.push_back(Call{name, std::vector<int>(args), text != nullptr ? text : ""});
 }
 
 void recordCalls(bool on) {
     if (on) recorded.clear();
-    recording = on;
+    detail::recording = on;
 }
 
 const std::vector<Call>& calls() {
@@ -27,7 +28,7 @@ const std::vector<Call>& calls() {
 }
 
 void reset() {
-    recording = false;
+    detail::recording = false;
     recorded.clear();
     detail::resetScreen();
     detail::resetRemote();

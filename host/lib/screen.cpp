@@ -2,6 +2,7 @@
 // is clipped to the screen.
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "host.h"
 #include "hostlib.h"
@@ -30,6 +31,50 @@ bool clip(int x, int y, int width, int height, Span& span) {
     long long y1 = std::min<long long>((long long)y + height, kScreenHeight);
     span = {std::max(x, 0), std::max(y, 0), int(x1), int(y1)};
     return span.x0 < span.x1 && span.y0 < span.y1;
+}
+
+// Copies rows of length bytes, each stride bytes after the previous one in from, to
+// successive screen rows. A row of 16 to 32 bytes, a tile's, is copied as two blocks of
+// 16 that may overlap, without a call.
+[[gnu::always_inline]] inline void copyRows(std::uint8_t* to, const std::uint8_t* from, int length,
+                                            int rows, int stride) {
+    if (length >= 16 && length <= 32) {
+        int tail = length - 16;
+        for (; rows > 0; --rows, to += kScreenWidth, from += stride) {
+            std::memcpy(to, from, 16);
+            std::memcpy(to + tail, from + tail, 16);
+        }
+        return;
+    }
+    for (; rows > 0; --rows, to += kScreenWidth, from += stride) std::memcpy(to, from, length);
+}
+
+// Copies the part of an image that lies on the screen.
+[[gnu::noinline]] void copyClipped(int x, int y, int width, int height, const std::uint8_t* image) {
+    Span s;
+    if (!clip(x, y, width, height, s)) return;
+    const std::uint8_t* from = image + (long long)(s.y0 - y) * width + (s.x0 - x);
+    copyRows(pixels.data() + s.y0 * kScreenWidth + s.x0, from, s.x1 - s.x0, s.y1 - s.y0, width);
+}
+
+// FBCopyImage without the record. An image wholly on the screen, as every cell of a
+// board, goes straight to the copy.
+[[gnu::noinline]] void copyImage(int x, int y, int width, int height, const std::uint8_t* image) {
+    if (image == nullptr) return;
+    // Wholly on the screen: x and width are not negative and x + width <= 720 (computed
+    // in 64 bits, where a negative value becomes too large), and so for y and height.
+    auto fits = [](int at, int size, int limit) {
+        return std::uint64_t(std::uint32_t(at)) + std::uint32_t(size) <= std::uint64_t(limit);
+    };
+    if (fits(x, width, kScreenWidth) && fits(y, height, kScreenHeight))
+        return copyRows(pixels.data() + y * kScreenWidth + x, image, width, height, width);
+    copyClipped(x, y, width, height, image);
+}
+
+[[gnu::noinline]] void recordAndCopyImage(int x, int y, int width, int height,
+                                          const std::uint8_t* image) {
+    detail::record("FBCopyImage", {x, y, width, height});
+    copyImage(x, y, width, height, image);
 }
 
 } // namespace
@@ -106,13 +151,10 @@ void FBPaintPixel(int x, int y, int colour) {
 }
 
 void FBCopyImage(int x, int y, int width, int height, const std::uint8_t* image) {
-    detail::record("FBCopyImage", {x, y, width, height});
-    Span s;
-    if (image == nullptr || !clip(x, y, width, height, s)) return;
-    for (int row = s.y0; row < s.y1; ++row) {
-        const std::uint8_t* from = image + (long long)(row - y) * width + (s.x0 - x);
-        std::copy_n(from, s.x1 - s.x0, pixels.data() + row * kScreenWidth + s.x0);
-    }
+    // Every cell that a redraw changes comes through here: without recording, straight
+    // to the copy.
+    if (detail::recording) return recordAndCopyImage(x, y, width, height, image);
+    copyImage(x, y, width, height, image);
 }
 
 void FBClose(void) {

@@ -1,7 +1,9 @@
-// The host's text: FreeType with a font file (DejaVu Sans found by fontconfig unless one
-// is chosen), or the built-in bitmap font. Texts are Latin-1. Glyphs go into the palette
-// screen by threshold: a pixel covered at least half by the glyph takes the colour, any
-// other keeps what is under it, so no colour outside the palette is ever needed.
+// The host's text: FreeType with a font file (the first receiver font that fontconfig
+// finds, unless one is chosen), or the built-in bitmap font. Texts are Latin-1. Glyphs go
+// into the palette screen by threshold: a pixel covered at least half by the glyph takes
+// the colour, any other keeps what is under it, so no colour outside the palette is ever
+// needed.
+#include <cstdio>
 #include <memory>
 #include <mutex>
 
@@ -20,6 +22,16 @@
 
 namespace host {
 namespace {
+
+// The game's screens were laid out for a receiver's narrow font: " %02d " at size 30
+// within the 35-pixel pitch of the map boxes, lines of 55 characters at size 40 from
+// x 110. Liberation Sans Narrow at 62 % of the size fits them all inside the safe area;
+// DejaVu Sans, much wider, only at 45 %.
+constexpr ReceiverFont kReceiverFonts[] = {
+    {"Liberation Sans Narrow", "Regular",
+     "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Regular.ttf", 62},
+    {"DejaVu Sans", "Book", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 45},
+};
 
 #ifdef TARVO_WITH_FREETYPE
 // One font file opened with FreeType.
@@ -43,13 +55,21 @@ class FreeTypeFont {
             error = "the font " + path + " is not scalable";
             return false;
         }
+        std::string family = face_->family_name != nullptr ? face_->family_name : "";
+        std::string style = face_->style_name != nullptr ? face_->style_name : "";
+        for (const ReceiverFont& known : kReceiverFonts)
+            if (family == known.family && style == known.style) percent_ = known.percent;
         return true;
     }
 
-    // Width of the text in pixels; draws it through paint when paint is set.
+    // Width of the text in pixels; draws it when draw is set.
     int run(int x, int y, int size, const char* text, std::uint8_t colour, bool draw) {
         if (!setSize(size)) return 0;
-        int baseline = y + int((face_->size->metrics.ascender + 32) >> 6);
+        const FT_Size_Metrics& metrics = face_->size->metrics;
+        // The font's line, from ascender to descender, in the middle of the size-high line.
+        int ascender = int((metrics.ascender + 32) >> 6);
+        int line = int((metrics.ascender - metrics.descender + 32) >> 6);
+        int baseline = y + (size - line) / 2 + ascender;
         long pen = 0; // 26.6 fixed point
         for (const char* p = text; *p != '\0'; ++p) {
             FT_ULong code = static_cast<unsigned char>(*p); // Latin-1 is Unicode's first 256
@@ -65,13 +85,20 @@ class FreeTypeFont {
     }
 
   private:
-    // The font's line, from ascender to descender, is size pixels high.
+    // A receiver font takes its share of the size as its pixel size (em); any other font's
+    // line, from ascender to descender, is size pixels high.
     bool setSize(int size) {
         if (size == size_) return true;
-        FT_Size_RequestRec request{};
-        request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
-        request.height = FT_Long(size) * 64;
-        if (FT_Request_Size(face_, &request) != 0) return false;
+        FT_Error failed = 0;
+        if (percent_ > 0) {
+            failed = FT_Set_Pixel_Sizes(face_, 0, FT_UInt((size * percent_ + 50) / 100));
+        } else {
+            FT_Size_RequestRec request{};
+            request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
+            request.height = FT_Long(size) * 64;
+            failed = FT_Request_Size(face_, &request);
+        }
+        if (failed != 0) return false;
         size_ = size;
         return true;
     }
@@ -91,6 +118,7 @@ class FreeTypeFont {
     FT_Library library_ = nullptr;
     FT_Face face_ = nullptr;
     int size_ = 0;
+    int percent_ = 0; // of a receiver font; 0 for any other
 };
 #else
 // Without FreeType no font file can be used.
@@ -104,42 +132,6 @@ class FreeTypeFont {
 };
 #endif
 
-// The font file of DejaVu Sans on this machine, or "" when there is none.
-std::string findDejaVuSans() {
-#ifdef TARVO_WITH_FONTCONFIG
-    std::string found;
-    if (FcInit() == FcFalse) return found;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:style=Book"));
-    if (pattern == nullptr) {
-        FcFini();
-        return found;
-    }
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcChar8* family = nullptr;
-    FcChar8* file = nullptr;
-    // fontconfig offers some font for any request: take only DejaVu Sans itself.
-    if (match != nullptr && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
-        std::string(reinterpret_cast<const char*>(family)) == "DejaVu Sans" &&
-        FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
-        found = reinterpret_cast<const char*>(file);
-    if (match != nullptr) FcPatternDestroy(match);
-    FcPatternDestroy(pattern);
-    FcFini(); // only the file is kept: fontconfig's memory goes back
-    return found;
-#elif defined(TARVO_WITH_FREETYPE)
-    const char* known = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    std::FILE* probe = std::fopen(known, "rb");
-    if (probe == nullptr) return "";
-    std::fclose(probe);
-    return known;
-#else
-    return "";
-#endif
-}
-
 enum class Choice { Default, Builtin, File };
 
 std::mutex fontLock;
@@ -147,21 +139,74 @@ Choice choice = Choice::Default;
 std::unique_ptr<FreeTypeFont> font; // the open font file, null for the built-in font
 std::string fontPath;
 
-// Opens the default font on first use: DejaVu Sans, else the built-in font.
+// Opens the default font on first use: the first receiver font found, else the built-in
+// font. The search is made once.
 void settleDefault() {
     if (choice != Choice::Default) return;
-    static const std::string dejaVu = findDejaVuSans();
+    static const std::string found = defaultFontFile();
     choice = Choice::Builtin;
-    if (dejaVu.empty()) return;
+    if (found.empty()) return;
     auto opened = std::make_unique<FreeTypeFont>();
     std::string error;
-    if (!opened->open(dejaVu, error)) return;
+    if (!opened->open(found, error)) return;
     font = std::move(opened);
-    fontPath = dejaVu;
+    fontPath = found;
     choice = Choice::File;
 }
 
 } // namespace
+
+std::span<const ReceiverFont> receiverFonts() {
+    return kReceiverFonts;
+}
+
+std::string fontFile(const ReceiverFont& wanted) {
+#ifdef TARVO_WITH_FONTCONFIG
+    std::string found;
+    if (FcInit() == FcFalse) return found;
+    FcPattern* pattern = FcPatternCreate();
+    if (pattern == nullptr) {
+        FcFini();
+        return found;
+    }
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(wanted.family));
+    FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(wanted.style));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    auto is = [&](const char* property, const char* value) {
+        FcChar8* text = nullptr;
+        return FcPatternGetString(match, property, 0, &text) == FcResultMatch &&
+               std::string(reinterpret_cast<const char*>(text)) == value;
+    };
+    FcChar8* file = nullptr;
+    // fontconfig offers some font for any request: take only the font itself.
+    if (match != nullptr && is(FC_FAMILY, wanted.family) && is(FC_STYLE, wanted.style) &&
+        FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+        found = reinterpret_cast<const char*>(file);
+    if (match != nullptr) FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    FcFini(); // only the file is kept: fontconfig's memory goes back
+    return found;
+#elif defined(TARVO_WITH_FREETYPE)
+    std::FILE* probe = std::fopen(wanted.file, "rb");
+    if (probe == nullptr) return "";
+    std::fclose(probe);
+    return wanted.file;
+#else
+    (void)wanted;
+    return "";
+#endif
+}
+
+std::string defaultFontFile() {
+    for (const ReceiverFont& candidate : kReceiverFonts) {
+        std::string file = fontFile(candidate);
+        if (!file.empty()) return file;
+    }
+    return "";
+}
 
 bool useFontFile(const std::string& path, std::string& error) {
     auto opened = std::make_unique<FreeTypeFont>();

@@ -18,6 +18,16 @@ constexpr bool conveyorDirection(int tile, Dir& dir) {
     }
 }
 
+// The conveyor a conveyor switch turns tile into: up and down, left and right swap.
+constexpr int reversedConveyor(int tile) {
+    switch (tile) {
+    case ConveyorUp: return ConveyorDown;
+    case ConveyorDown: return ConveyorUp;
+    case ConveyorLeft: return ConveyorRight;
+    default: return ConveyorLeft; // ConveyorRight
+    }
+}
+
 // The number of cells of board, 0 when its size is not one the record can hold.
 constexpr int boardCells(const MapState& board) {
     int cellCount = board.width * board.height;
@@ -39,4 +49,23 @@ constexpr int neighbour(const MapState& board, int cell, Dir dir) {
     }
     if (column < 0 || column >= width || row < 0 || row >= board.height) return -1;
     return row * width + column;
+}
+
+// Where the conveyors carry whatever rides from cell on, following the conveyor of each
+// cell's whole byte (a flag on a cell ends the ride there).
+enum class Ride : std::uint8_t {
+    Ends,        // on a cell that is no plain conveyor
+    LeavesBoard, // a conveyor points off the board
+    Ring,        // round a ring of conveyors for ever
+};
+constexpr Ride rideFrom(const MapState& board, int cell) {
+    int cellCount = boardCells(board);
+    if (cell < 0 || cell >= cellCount) return Ride::Ends;
+    for (int stage = 0; stage <= cellCount; ++stage) {
+        Dir dir{};
+        if (!conveyorDirection(board.cells[cell], dir)) return Ride::Ends;
+        cell = neighbour(board, cell, dir);
+        if (cell < 0) return Ride::LeavesBoard;
+    }
+    return Ride::Ring;
 }

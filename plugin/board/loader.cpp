@@ -1,26 +1,7 @@
 #include "board/loader.h"
 
+#include "board/gridcheck.h"
 #include "board/pack.h"
-
-// True when the grid fits the record: at least one cell and at most 600, within the
-// chunk, one to four start markers, at most 4 switches of a kind and 50 targets, and
-// no cell of code 30 or 31.
-static bool gridFitsRecord(const Chunk& grid) {
-    if (grid.length < 2) return false;
-    std::size_t cellCount = std::size_t(grid.payload[0]) * grid.payload[1];
-    if (cellCount == 0 || cellCount > kMaxCells || grid.length < 2 + cellCount) return false;
-    int markers = 0, laserSwitches = 0, conveyorSwitches = 0, targets = 0;
-    for (std::size_t j = 0; j < cellCount; ++j) {
-        std::uint8_t b = grid.payload[2 + j];
-        if ((b & kTileMask) >= kTileCount) return false;
-        markers += (b & kStartMarker) == kStartMarker;
-        laserSwitches += b == LaserSwitch;
-        conveyorSwitches += b == ConveyorSwitch;
-        targets += b == Target;
-    }
-    return markers >= 1 && markers <= kMaxPlayers && laserSwitches <= kMaxSwitches &&
-           conveyorSwitches <= kMaxSwitches && targets <= kMaxTargets;
-}
 
 int loadMap(MapState& board, int number) {
     board.playerPos.fill(-1);
@@ -52,7 +33,7 @@ int loadMap(MapState& board, int number) {
             break;
         }
     }
-    if (!gridFitsRecord(chunk)) return kLoadNoGrid;
+    if (!gridFitsRecord(chunk.payload, chunk.length)) return kLoadNoGrid;
 
     board.width = chunk.payload[0];
     board.height = chunk.payload[1];

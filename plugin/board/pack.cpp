@@ -19,32 +19,6 @@ struct PackBuffer {
 };
 static PackBuffer* packBuffers = nullptr;
 
-bool chunkAt(const std::uint8_t* pack, std::size_t size, std::size_t offset, Chunk& chunk) {
-    if (offset >= size) return false;
-    chunk.type = pack[offset];
-    if (chunk.type == kChunkEnd) {
-        // Readers stop at the end chunk's type byte; its length need not be there.
-        chunk.length = 0;
-        chunk.payload = pack + offset + 1;
-        chunk.next = size;
-        return true;
-    }
-    if (size - offset < 3) return false;
-    chunk.length = std::size_t(pack[offset + 1]) << 8 | pack[offset + 2];
-    if (chunk.length > size - offset - 3) return false;
-    chunk.payload = pack + offset + 3;
-    chunk.next = offset + 3 + chunk.length;
-    return true;
-}
-
-bool packIsWellFormed(const std::uint8_t* pack, std::size_t size) {
-    Chunk chunk{};
-    for (std::size_t at = 0; chunkAt(pack, size, at, chunk); at = chunk.next) {
-        if (chunk.type == kChunkEnd) return true;
-    }
-    return false;
-}
-
 void forgetCurrentPack() {
     data = nullptr;
     dataSize = 0;

@@ -4,13 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// Chunk types.
-inline constexpr std::uint8_t kChunkName = 0x11;   // pack name (top level) or map name
-inline constexpr std::uint8_t kChunkAuthor = 0x22; // pack author
-inline constexpr std::uint8_t kChunkMap = 0x55;    // map number byte, then sub-chunks
-inline constexpr std::uint8_t kChunkBonus = 0x56;  // bonus map: counted, never loaded
-inline constexpr std::uint8_t kChunkGrid = 0x77;   // width, height, cell bytes
-inline constexpr std::uint8_t kChunkEnd = 0xFF;    // ends the pack
+#include "board/chunk.h"
 
 // The longest path of a pack file: it fits packPath.
 inline constexpr std::size_t kMaxPackPath = 79;
@@ -21,21 +15,6 @@ inline constexpr char kBuiltinPackPath[] = "internal";
 // which bounds every walk over it.
 extern const std::uint8_t* data;
 extern std::size_t dataSize;
-
-// One chunk as found in the pack bytes.
-struct Chunk {
-    std::uint8_t type;
-    std::size_t length; // payload length
-    const std::uint8_t* payload;
-    std::size_t next; // offset of the chunk after it
-};
-
-// Reads the chunk at offset of a pack of size bytes. False when its header or its
-// payload would run past the end.
-bool chunkAt(const std::uint8_t* pack, std::size_t size, std::size_t offset, Chunk& chunk);
-
-// True when every top-level chunk lies inside the bytes and an end chunk closes them.
-bool packIsWellFormed(const std::uint8_t* pack, std::size_t size);
 
 // No pack current, as after loading (the next scan makes the built-in pack current).
 // Buffers read from files stay allocated.

@@ -4,11 +4,7 @@
 #include <cstddef>
 
 #include "board/pack.h"
-
-// Pack files offered at the most, after the built-in pack.
-inline constexpr int kMaxPackFiles = 10;
-// The longest file name offered.
-inline constexpr std::size_t kMaxPackFileName = 49;
+#include "host/settings.h"
 
 // The packs to choose from: the built-in pack first, then the pack files.
 struct PackList {

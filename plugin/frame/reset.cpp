@@ -7,6 +7,7 @@
 #include "host/settings.h"
 #include "rules/play.h"
 #include "screen/board_view.h"
+#include "screen/cellcache.h"
 #include "screen/menu.h"
 
 void resetPlugin() {
@@ -17,5 +18,6 @@ void resetPlugin() {
     forgetCurrentPack();
     highestMap = 1;
     resetBoardView();
+    resetCellCache();
     resetMainMenu();
 }

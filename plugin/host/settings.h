@@ -2,6 +2,7 @@
 // and what the configuration file sets. Every screen reads them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The safe visible area and key-repeat period the game assumes until the receiver's
@@ -12,6 +13,10 @@ inline constexpr std::uint16_t kDefaultRepeatPolls = 50; // 500 ms in polls of 1
 
 // The pack directory when the configuration names none, or none that fits.
 inline constexpr char kDefaultGamefilePath[] = "/lib/quorin/plugins/";
+// What the game offers of the pack directory: the first kMaxPackFiles files whose names
+// hold ".map", names of at most kMaxPackFileName characters.
+inline constexpr int kMaxPackFiles = 10;
+inline constexpr std::size_t kMaxPackFileName = 49;
 
 struct Settings {
     // Safe visible area of the TV picture, in pixels: bars, boxes and lists stay inside.

@@ -43,25 +43,12 @@ Outcome leaveThroughExit(MapState& board) {
     return board.diamondsLeft == 0 ? kMapSolved : kMapLost;
 }
 
-// True when the plain conveyors from cell on lead round in a ring: a ride that never
-// ends (conveyors reversed under a rider can close one).
-bool rideNeverEnds(const MapState& board, int cell) {
-    int cellCount = boardCells(board);
-    for (int stage = 0; stage <= cellCount; ++stage) {
-        Dir dir{};
-        if (!conveyorDirection(board.cells[cell], dir)) return false; // flags end the ride too
-        cell = neighbour(board, cell, dir);
-        if (cell < 0) return false;
-    }
-    return true;
-}
-
 // The conveyor under the active player at cell carries it one cell by dir, pushing a box
 // there one cell further, without a move check. A carry that would take the player or
 // the box off the board, or that runs round a ring for ever, is not made (false).
 bool carry(MapState& board, int cell, Dir dir) {
     int to = neighbour(board, cell, dir);
-    if (to < 0 || rideNeverEnds(board, cell)) return false;
+    if (to < 0 || rideFrom(board, cell) == Ride::Ring) return false;
     if (board.cells[to] & kBox) {
         int beyond = neighbour(board, to, dir);
         if (beyond < 0) return false;

@@ -84,12 +84,7 @@ void conveyorSwitches(MapState& board, RuleState& rules, int cellCount) {
         int tile = board.cells[j] & kTileMask;
         Dir dir{};
         if (!conveyorDirection(tile, dir)) continue;
-        // Up and down, left and right are neighbouring codes: 11<->12, 13<->14.
-        int reversed = tile == ConveyorUp     ? ConveyorDown
-                       : tile == ConveyorDown ? ConveyorUp
-                       : tile == ConveyorLeft ? ConveyorRight
-                                              : ConveyorLeft;
-        board.cells[j] = std::uint8_t((board.cells[j] & ~kTileMask) | reversed);
+        board.cells[j] = std::uint8_t((board.cells[j] & ~kTileMask) | reversedConveyor(tile));
     }
 }
 

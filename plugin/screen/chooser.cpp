@@ -2,6 +2,7 @@
 
 #include "host/host.h"
 #include "host/settings.h"
+#include "screen/board_view.h"
 #include "screen/message.h"
 
 namespace {
@@ -13,6 +14,7 @@ constexpr int kTitleLeft = 20; // right of off_x
 } // namespace
 
 void drawChooserFrame(const char* title) {
+    boardOverdrawn();
     FBFillRect(0, 0, kScreenWidth, kScreenHeight, settings.backgroundIndex);
     FBFillRect(settings.off_x, settings.off_y + kTitleBarTop, settings.end_x - settings.off_x,
                kTitleBarHeight, ColourBlue);

@@ -4,6 +4,7 @@
 
 #include "host/host.h"
 #include "host/settings.h"
+#include "screen/board_view.h"
 #include "screen/palette.h"
 #include "screen/text.h"
 
@@ -81,6 +82,7 @@ constexpr MenuState kFreshMenu = {0, 0, -1};
 MenuState menu = kFreshMenu;
 
 void drawBar() {
+    boardOverdrawn();
     FBFillRect(0, 0, kScreenWidth, kScreenHeight, settings.backgroundIndex);
     FBFillRect(settings.off_x, kBarTop, settings.end_x - settings.off_x, kBarHeight,
                ColourDarkBlue);
@@ -95,6 +97,7 @@ void drawBar() {
 }
 
 void drawAttractScreen() {
+    boardOverdrawn();
     const AttractScreen& screen = kScreens[menu.screenIndex];
     FBFillRect(0, 0, kScreenWidth, kAttractHeight, settings.backgroundIndex);
     for (const Text& t : screen.texts) FBDrawString(t.x, t.y, t.size, t.text, t.colour, 0);

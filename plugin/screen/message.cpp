@@ -5,6 +5,7 @@
 #include "host/host.h"
 #include "host/keyfilter.h"
 #include "host/settings.h"
+#include "screen/board_view.h"
 #include "screen/text.h"
 
 namespace {
@@ -21,6 +22,7 @@ int centreY() {
 
 void FBFillRectTrans(int x, int y, int width, int height, int colour) {
     if (width <= 0 || height <= 0) return;
+    boardOverdrawn();
     // Offsets from the corner that lie on the screen, in 64 bits so that no corner or
     // size can overflow; the pattern stays anchored at the corner.
     long long firstRow = std::max(0LL, -(long long)y);

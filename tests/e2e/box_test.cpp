@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "lib/bitmapfont.h"
 #include "run.h"
 #include "support/png.h"
 #include "support/tempdir.h"
@@ -187,13 +188,20 @@ TEST_F(Probe, ScreenshotsHoldTheFramebuffersIndicesAndTheGamesPalette) {
 }
 
 TEST_F(Probe, TheTextIsMeasuredAsWideAsItIsDrawn) {
-    e2e::Run run = probe("3");
-    Lines text = linesStartingWith(run.out, "probe: text width");
-    ASSERT_EQ(text.size(), 1u) << run.out;
-    int measured = std::stoi(text[0].substr(text[0].find("measured=") + 9));
-    int drawn = std::stoi(text[0].substr(text[0].find("drawn=") + 6));
-    EXPECT_GT(measured, 100); // 15 characters 30 pixels high
-    EXPECT_EQ(measured, drawn);
+    // In the default font and in the built-in one, chosen by name.
+    for (std::vector<std::string> font : {Lines{}, Lines{"--font", "builtin"}}) {
+        e2e::Run run = probe("3", font);
+        Lines text = linesStartingWith(run.out, "probe: text width");
+        ASSERT_EQ(text.size(), 1u) << run.out << run.err;
+        int measured = std::stoi(text[0].substr(text[0].find("measured=") + 9));
+        int drawn = std::stoi(text[0].substr(text[0].find("drawn=") + 6));
+        EXPECT_GT(measured, 100); // 15 characters 30 pixels high
+        EXPECT_EQ(measured, drawn);
+        // Each character of the built-in font is as wide as the others.
+        if (!font.empty()) {
+            EXPECT_EQ(measured, 15 * host::detail::bitmapAdvance(30));
+        }
+    }
 }
 
 TEST_F(Probe, TheExitStatusFollowsThePlugInsResult) {
@@ -249,7 +257,8 @@ TEST(Box, HelpTellsTheOptionsAndTheKeys) {
     for (const char* text :
          {"--headless", "--root DIR", "--keys SCRIPT", "--keys-file FILE", "--shot FILE.png",
           "--param NAME=VALUE", "--scale N", "--fullscreen", "--tv IMAGE", "--font FILE",
-          "Escape or Home", "F5 or R", "Backspace or F1", "moves:MOVES", "wait:N", "shot:FILE.png"})
+          "Escape or Home", "F5 or R", "Backspace or F1", "screenshot  F12", "builtin:", "moves:MOVES",
+          "wait:N", "shot:FILE.png"})
         EXPECT_NE(run.out.find(text), std::string::npos) << text;
 }
 
@@ -261,19 +270,38 @@ TEST(Box, APlugInThatDoesNotLoadIsTarvoBoxsFailure) {
     EXPECT_NE(run.err.find("tarvo-box: cannot load the plug-in"), std::string::npos) << run.err;
 }
 
-TEST(Box, WithoutADisplayTheWindowAndPlaySayWhatToDoInstead) {
-    TempDir root;
-    e2e::Env noDisplay = {
-        {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", "x11"}};
-    e2e::Run run = runBox({"--root", root.path, kProbe}, noDisplay);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
-    EXPECT_EQ(run.out.find("probe:"), std::string::npos);
-
-    run = e2e::runProgram({std::string(TARVO_SOURCE) + "/scripts/play"}, noDisplay);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("xvfb-run"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+TEST(Box, WithoutADisplayTheWindowAndPlayEndAtOnceAndSayWhatToDoInstead) {
+#ifndef TARVO_WITH_SDL
+    GTEST_SKIP() << "this tarvo-box is built without SDL2 and has no window";
+#endif
+    // No driver is forced: SDL left to itself would fall back to a window nobody sees.
+    struct Case {
+        const char* display;
+        const char* says;
+    } cases[] = {
+        {nullptr, "there is no display to open a window on"},
+        {":4321", "no display can be opened ($DISPLAY is \":4321\""}, // none listens there
+    };
+    for (const Case& c : cases) {
+        TempDir root;
+        // Leaks of the system's graphics libraries (D-Bus, after SDL looked for a display)
+        // are not the program's.
+        e2e::Env noDisplay = {{"WAYLAND_DISPLAY", std::nullopt},
+                              {"SDL_VIDEODRIVER", std::nullopt},
+                              {"XDG_RUNTIME_DIR", std::nullopt},
+                              {"ASAN_OPTIONS", "detect_leaks=0"}};
+        noDisplay["DISPLAY"] = c.display ? std::optional<std::string>(c.display) : std::nullopt;
+        for (const std::vector<std::string>& command :
+             {e2e::boxCommand({"--root", root.path, kProbe}),
+              {std::string(TARVO_SOURCE) + "/scripts/play", "--root", root.path}}) {
+            e2e::Run run = e2e::runProgram(command, noDisplay, 20000);
+            EXPECT_EQ(run.status, 2) << command[0] << " " << run.err;
+            EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find("xvfb-run -a ./tarvo play"), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+            EXPECT_EQ(run.out.find("probe:"), std::string::npos) << run.out;
+        }
+    }
 }
 
 } // namespace

@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "run.h"
 #include "support/packs.h"
 #include "support/png.h"
 #include "support/tempdir.h"
+#include "textpack.h"
 
 namespace {
 
@@ -17,14 +19,22 @@ using Lines = std::vector<std::string>;
 
 constexpr char kPluginDir[] = "lib/quorin/plugins/";
 
+// The stored solutions of the built-in pack's text, packs/builtin.txt, map by map.
+std::vector<textpack::MapSource> builtinMaps() {
+    std::ifstream in(std::string(TARVO_SOURCE) + "/packs/builtin.txt", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    textpack::Compiled pack = textpack::compile(text);
+    EXPECT_TRUE(pack.errors.empty()) << "packs/builtin.txt does not compile";
+    return pack.maps;
+}
+
 // Map 1 of the built-in pack, solved: the four diamonds, the holes filled with the
 // four boxes on the way, and the last turn on the exit.
 std::string solutionOfBuiltinMap1() {
-    std::ifstream in(std::string(TARVO_SOURCE) + "/tests/data/builtin-map1.moves");
-    std::string moves;
-    std::getline(in, moves);
-    EXPECT_FALSE(moves.empty()) << "no solution of map 1 to play";
-    return moves;
+    std::vector<textpack::MapSource> maps = builtinMaps();
+    bool stored = !maps.empty() && !maps[0].solutions.empty();
+    EXPECT_TRUE(stored) << "no solution of map 1 to play";
+    return stored ? maps[0].solutions[0].moves : "";
 }
 
 // What writeStatfile writes for a pack path and a highest map.
@@ -147,6 +157,57 @@ TEST_F(Game, SolvingMapOneStartsMapTwoAndTheSavedProgressComesBack) {
     IndexedImage won = shot("won.png"), restored = shot("restored.png");
     EXPECT_EQ(won.pixels, restored.pixels);
     EXPECT_EQ(pixel(won, 360 - 12 * 19 + 36, 275 - 12 * 12 + 36), 4);
+}
+
+// Every stored solution of packs/builtin.txt, played through the real plug-in from the
+// main menu: the map is chosen as the progress file leaves it, and solving it shows
+// "GEWONNEN" and starts the next map (saved as the highest map reached), or after the
+// last map shows the final message and returns to the menu, where 3 and OK save and
+// leave. A solution that fails leaves the map running or lost, and the script ends
+// elsewhere.
+TEST_F(Game, EveryStoredSolutionOfTheBuiltinPackWinsItsMap) {
+    std::vector<textpack::MapSource> maps = builtinMaps();
+    ASSERT_EQ(maps.size(), 11u);
+    int played = 0;
+    for (const textpack::MapSource& map : maps) {
+        for (const textpack::Solution& solution : map.solutions) {
+            SCOPED_TRACE("map " + std::to_string(map.number) + ", line " +
+                         std::to_string(solution.place.line));
+            writePluginFile("tarvo.stat", statText("internal", map.number));
+            bool last = map.number == int(maps.size());
+            std::string keys = "1 OK moves:\"" + solution.moves + "\"";
+            e2e::Run run = play(keys + (last ? " 3 OK" : " HOME HOME 3 OK"));
+            ASSERT_EQ(run.status, 0) << run.out << run.err;
+            EXPECT_EQ(pluginFile("tarvo.stat"),
+                      statText("internal", last ? map.number : map.number + 1));
+            ++played;
+        }
+    }
+    EXPECT_GE(played, 1);
+}
+
+// A designer's own map, written by hand: ./tarvo play compiles it into the receiver's
+// pack folder and the game starts with it chosen; solved, it ends the pack, and the
+// progress saved names it.
+TEST_F(Game, PlayingATextPackChoosesItInTheGame) {
+    if (!std::string(TARVO_EMULATOR).empty()) GTEST_SKIP() << "scripts/play runs on the PC";
+    TempDir design;
+    std::string text =
+        "Title: Mine\nAuthor: Me\nMap: 1 First steps\n#######\n#P-o-T#\n#----E#\n#######\n";
+    std::string pack = design.write("first.txt", text);
+    std::string build = e2e::kBox.substr(0, e2e::kBox.rfind('/'));
+    writePluginFile("tarvo.stat", statText("internal", 3));
+    e2e::Run run = e2e::runProgram({std::string(TARVO_SOURCE) + "/scripts/play", pack, "--headless",
+                                    "--root", root.path, "--keys", "1 OK moves:RRRDR. 3 OK"},
+                                   {{"TARVO_BUILD", build}});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("Gamefile: /lib/quorin/plugins/first.map\nName: Mine   Author: Me"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(pluginFile("tarvo.stat"), statText("/lib/quorin/plugins/first.map", 1));
+    EXPECT_EQ(pluginFile("tarvo.stat.before-play"), statText("internal", 3));
+    textpack::Compiled compiled = textpack::compile(text);
+    EXPECT_EQ(pluginFile("first.map"), std::string(compiled.bytes.begin(), compiled.bytes.end()));
 }
 
 TEST_F(Game, HomeInAMapAsksAndOkPlaysItAgainWhileHomeGoesBackToTheMenu) {

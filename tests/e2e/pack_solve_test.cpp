@@ -1,9 +1,7 @@
-// tarvo-pack solve as a level designer runs it: what it prints, its exit status, and
-// the solutions it found for the built-in pack played through tarvo.so.
+// tarvo-pack solve as a level designer runs it: what it prints, its exit status, and the
+// solutions it stores in a text pack.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "run.h"
@@ -11,8 +9,6 @@
 #include "support/tempdir.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // A pack of three small maps: 1 solvable, 2 unsolvable (its exit lies in a beam that
 // nothing can stop), 3 too roomy to search through in a fraction of a second.
@@ -51,7 +47,7 @@ TEST_F(PackSolve, ExitStatusSaysUnsolvableOrWhichLimit) {
     e2e::Run run = e2e::runPack({"solve", pack, "--map", "2"});
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("unsolvable: every reachable state was seen"), std::string::npos)
+    EXPECT_NE(run.err.find("unsolvable: every state it can reach was seen"), std::string::npos)
         << run.err;
 
     run = e2e::runPack({"solve", pack, "--map", "3", "--time-limit", "0.3"});
@@ -89,7 +85,7 @@ TEST_F(PackSolve, BadInputIsRefused) {
          {Case{{"solve"}, "solve needs PACK"}, Case{{"solve", pack, "--map", "9"}, "has no map 9"},
           Case{{"solve", pack, "--jobs", "0"}, "--jobs takes a number from 1"},
           Case{{"solve", pack, "--time-limit", "soon"}, "--time-limit takes"},
-          Case{{"solve", pack, "--map"}, "--map needs a value"},
+          Case{{"solve", pack, "--map"}, "--map needs a map number"},
           Case{{"solve", pack, "--fast"}, "unexpected '--fast'"},
           Case{{"solve", dir.path + "/none.map"}, "no such file"}}) {
         e2e::Run run = e2e::runPack(c.args);
@@ -101,53 +97,28 @@ TEST_F(PackSolve, BadInputIsRefused) {
     EXPECT_EQ(help.out.rfind("usage: tarvo-pack solve PACK", 0), 0u) << help.out;
 }
 
-// The solutions the solver found for the built-in maps: map number and moves, a line each.
-std::vector<std::pair<int, std::string>> builtinSolutions() {
-    std::ifstream in(std::string(TARVO_SOURCE) + "/tests/data/builtin-solutions.txt");
-    std::vector<std::pair<int, std::string>> solutions;
-    int number = 0;
-    std::string moves;
-    while (in >> number >> moves) solutions.emplace_back(number, moves);
-    return solutions;
-}
+TEST(PackSolveWrite, StoresEachSolutionAfterItsMapAndKeepsTheRest) {
+    TempDir dir;
+    const std::string before =
+        "; Mine, by hand.\nTitle: Mine\nAuthor: Me\n\nMap: 1 Push\n-P-\n-o-\n"
+        "-T-\nx--\n\n; The second one.\nMap: 2 Walk\nP-E\n";
+    const std::string after = "; Mine, by hand.\nTitle: Mine\nAuthor: Me\n\nMap: 1 Push\n-P-\n-o-\n"
+                              "-T-\nx--\nSolution: DLDDR\n\n; The second one.\nMap: 2 Walk\nP-E\n"
+                              "Solution: RRR\n";
+    std::string path = dir.write("mine.txt", before);
+    e2e::Run run = e2e::runPack({"solve", path, "--optimal", "--write"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(dir.read("mine.txt"), after);
+    EXPECT_NE(run.err.find("2 solutions written"), std::string::npos) << run.err;
 
-TEST(BuiltinSolutions, EachSolvesItsMapInTheSimulator) {
-    auto solutions = builtinSolutions();
-    ASSERT_FALSE(solutions.empty());
-    int previous = 0;
-    for (const auto& [number, moves] : solutions) {
-        EXPECT_GT(number, previous) << "maps in order, each once";
-        EXPECT_LE(number, 11) << "the built-in pack has eleven maps";
-        previous = number;
-        e2e::Run sim =
-            e2e::runPack({"sim", "builtin", "--map", std::to_string(number), "--moves", moves});
-        EXPECT_NE(sim.out.find("\"doexit\":1"), std::string::npos) << "map " << number;
-        EXPECT_NE(sim.out.find("\"turn\":" + std::to_string(moves.size()) + ","), std::string::npos)
-            << "map " << number << " is solved only by its last move";
-    }
-}
+    // Solved again, the maps hold their solutions already: nothing changes.
+    run = e2e::runPack({"solve", path, "--map", "2", "--optimal", "--write"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(dir.read("mine.txt"), after);
+    EXPECT_NE(run.err.find("0 solutions written"), std::string::npos) << run.err;
 
-// In the game, solving a map starts the next one: the solutions, played one after the
-// other from map 1 in tarvo.so, reach the map after the last, which the progress file
-// then names.
-TEST(BuiltinSolutions, PlayOneAfterTheOtherInTheGame) {
-    auto solutions = builtinSolutions();
-    std::string keys = "1 OK";
-    int next = 1;
-    for (const auto& [number, moves] : solutions) {
-        if (number != next || next > 10) break; // map 11 is the last: nothing follows it
-        keys += " moves:\"" + moves + "\"";
-        ++next;
-    }
-    ASSERT_GT(next, 1) << "no solution of map 1";
-    TempDir root;
-    fs::create_directories(root.path + "/lib/quorin/plugins");
-    e2e::Run run = e2e::runBox(
-        {"--headless", "--root", root.path, "--keys", keys + " HOME HOME 3 OK", e2e::kPlugin});
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_NE(root.read("lib/quorin/plugins/tarvo.stat").find("last_map=" + std::to_string(next)),
-              std::string::npos)
-        << root.read("lib/quorin/plugins/tarvo.stat");
+    e2e::Run verify = e2e::runPack({"verify", path});
+    EXPECT_EQ(verify.status, 0) << verify.out;
 }
 
 } // namespace

@@ -59,7 +59,7 @@ std::string slurp(const std::string& path) {
 
 } // namespace
 
-Run runProgram(const std::vector<std::string>& argv, const Env& env) {
+Run runProgram(const std::vector<std::string>& argv, const Env& env, int timeoutMs) {
     TempDir dir;
     std::string out = dir.path + "/out", err = dir.path + "/err";
     posix_spawn_file_actions_t actions;
@@ -74,10 +74,7 @@ Run runProgram(const std::vector<std::string>& argv, const Env& env) {
         run.err = "cannot start " + argv[0];
         return run;
     }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.status = waitProgram(pid, timeoutMs);
     run.out = slurp(out);
     run.err = slurp(err);
     return run;
@@ -98,8 +95,8 @@ std::vector<std::string> boxCommand(const std::vector<std::string>& args) {
     return builtCommand(kBox, args);
 }
 
-Run runBox(const std::vector<std::string>& args, const Env& env) {
-    return runProgram(boxCommand(args), env);
+Run runBox(const std::vector<std::string>& args, const Env& env, int timeoutMs) {
+    return runProgram(boxCommand(args), env, timeoutMs);
 }
 
 Run runPack(const std::vector<std::string>& args) {

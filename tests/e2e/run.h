@@ -20,11 +20,14 @@ struct Run {
     std::string err; // standard error
 };
 
+// How long a program may run before it is taken as hanging: killed, status -1.
+inline constexpr int kHangMs = 600000;
+
 // Runs a program (found on PATH when it has no "/") to its end, standard input empty.
-Run runProgram(const std::vector<std::string>& argv, const Env& env = {});
+Run runProgram(const std::vector<std::string>& argv, const Env& env = {}, int timeoutMs = kHangMs);
 
 // Runs tarvo-box with args (under the build's emulator in a cross build).
-Run runBox(const std::vector<std::string>& args, const Env& env = {});
+Run runBox(const std::vector<std::string>& args, const Env& env = {}, int timeoutMs = kHangMs);
 
 // The command that starts tarvo-box, emulator first where there is one.
 std::vector<std::string> boxCommand(const std::vector<std::string>& args);

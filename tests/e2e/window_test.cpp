@@ -9,12 +9,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <thread>
 
 #include "run.h"
+#include "support/png.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -140,15 +142,19 @@ class WindowTest : public ::testing::Test {
     void start(const std::vector<std::string>& args) {
         display.emplace();
         ASSERT_FALSE(display->name().empty()) << "Xvfb did not start";
-        // Leaks of the system's graphics libraries are not the program's.
+        // SDL finds the display by itself, as on a desktop. Leaks of the system's graphics
+        // libraries are not the program's.
         e2e::Env env = {{"DISPLAY", display->name()},
                         {"WAYLAND_DISPLAY", std::nullopt},
-                        {"SDL_VIDEODRIVER", "x11"},
+                        {"SDL_VIDEODRIVER", std::nullopt},
                         {"ASAN_OPTIONS", "detect_leaks=0"}};
         std::vector<std::string> all = {"--root", dir.path};
         all.insert(all.end(), args.begin(), args.end());
         all.push_back(e2e::kProbe);
-        box = e2e::startProgram(e2e::boxCommand(all), env, out);
+        // In the test's folder: the window's screenshots land in the current directory.
+        std::vector<std::string> command = {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", dir.path};
+        for (const std::string& word : e2e::boxCommand(all)) command.push_back(word);
+        box = e2e::startProgram(command, env, out);
         ASSERT_GT(box, 0);
         ASSERT_TRUE(e2e::readUntil(out, "probe: drawn\n", 20000, seen)) << seen;
     }
@@ -158,6 +164,16 @@ class WindowTest : public ::testing::Test {
         int status = e2e::waitProgram(box, 20000);
         box = -1;
         return status;
+    }
+    // Runs xdotool on the display with args.
+    void xdotool(std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        e2e::Run run = e2e::runProgram(args, {{"DISPLAY", display->name()}});
+        EXPECT_EQ(run.status, 0) << run.err;
+    }
+    // Waits for the window, by its title, and gives it the keyboard.
+    void focusWindow() {
+        xdotool({"search", "--sync", "--name", "^Tarvo \\(probe.so\\)$", "windowfocus", "--sync"});
     }
     void TearDown() override {
         if (box > 0) e2e::waitProgram(box, 0);
@@ -194,7 +210,7 @@ TEST_F(WindowTest, ShowsTheFramebufferAndTheTvPictureWhileThePlugInSleeps) {
     while (!problem.empty() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         e2e::Run shot = e2e::runProgram({"xwd", "-silent", "-display", display->name(), "-name",
-                                         "tarvo-box: probe.so", "-out", xwd});
+                                         "Tarvo (probe.so)", "-out", xwd});
         if (shot.status != 0) {
             problem = "xwd: " + shot.err;
             continue;
@@ -222,12 +238,7 @@ TEST_F(WindowTest, TheKeyboardIsTheRemoteControl) {
     std::string missing = missingForWindow("xdotool", "xdotool");
     if (!missing.empty()) GTEST_SKIP() << missing;
     start({});
-    auto xdotool = [&](std::vector<std::string> args) {
-        args.insert(args.begin(), "xdotool");
-        e2e::Run run = e2e::runProgram(args, {{"DISPLAY", display->name()}});
-        EXPECT_EQ(run.status, 0) << run.err;
-    };
-    xdotool({"search", "--sync", "--name", "^tarvo-box: probe.so$", "windowfocus", "--sync"});
+    focusWindow();
     xdotool({"keydown", "Right"});
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     xdotool({"keyup", "Right"});
@@ -257,6 +268,36 @@ TEST_F(WindowTest, TheKeyboardIsTheRemoteControl) {
     EXPECT_EQ(std::vector<int>(keys.begin() + long(taps), keys.end()),
               (std::vector<int>{14, 19, 5, 23, 31, 113, 20, 3}))
         << seen;
+}
+
+TEST_F(WindowTest, F12SavesNumberedScreenshotsIntoTheCurrentDirectory) {
+    std::string missing = missingForWindow("xdotool", "xdotool");
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    dir.write("tarvo-001.png", "a file of the player's"); // stays as it is
+    start({});
+    focusWindow();
+    xdotool({"key", "F12"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    xdotool({"key", "F12"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    xdotool({"key", "3"});
+    ASSERT_EQ(finish(), 0) << seen;
+    EXPECT_EQ(seen.find("probe: poll "), seen.rfind("probe: poll ")) << seen; // F12 is no key
+
+    EXPECT_EQ(dir.read("tarvo-001.png"), "a file of the player's");
+    EXPECT_FALSE(std::filesystem::exists(dir.path + "/tarvo-004.png"));
+    for (const char* name : {"tarvo-002.png", "tarvo-003.png"}) {
+        IndexedImage image;
+        std::string error;
+        ASSERT_TRUE(readIndexedPng(dir.path + "/" + name, image, error)) << name << ": " << error;
+        ASSERT_EQ(image.width * image.height, 720 * 576) << name;
+        // The probe's drawing as palette indices: its rectangles, the TV picture below.
+        auto at = [&](int x, int y) { return int(image.pixels[std::size_t(y) * 720 + x]); };
+        EXPECT_EQ(at(10, 10), 1) << name;
+        EXPECT_EQ(at(100, 100), 2) << name;
+        EXPECT_EQ(at(400, 400), 0) << name;
+        EXPECT_EQ(at(719, 575), 5) << name;
+    }
 }
 
 } // namespace

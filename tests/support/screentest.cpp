@@ -42,6 +42,20 @@ void ScreenTest::keys(const std::string& script) {
     });
 }
 
+void ScreenTest::keysToTheEnd(const std::string& script) {
+    auto played = std::make_shared<host::KeyScript>();
+    std::string error;
+    ASSERT_TRUE(played->add(script, error)) << error;
+    auto polls = std::make_shared<int>(0);
+    host::setKeySource([played, polls, script] {
+        host::KeyScript::Step step = played->next();
+        if (step.kind == host::KeyScript::Step::Poll) return step.key;
+        if (*polls == 0) ADD_FAILURE() << "the game still polls after: " << script;
+        constexpr std::uint16_t kLeave[] = {Key3, KeyNone, KeyHome, KeyNone};
+        return kLeave[(*polls)++ % 4];
+    });
+}
+
 int ScreenTest::count(int colour, int x, int y, int width, int height) {
     int n = 0;
     for (int row = y; row < y + height; ++row)

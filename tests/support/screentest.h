@@ -26,6 +26,9 @@ class ScreenTest : public ::testing::Test {
     // The remote control reports the keys of a key script ("wait:3 OK", "RIGHT*4" ...),
     // then no key at all.
     static void keys(const std::string& script);
+    // The same for a whole run of the game: a game still polling when the script has run
+    // out fails the test, and the remote then presses 3 and HOME until the game has ended.
+    static void keysToTheEnd(const std::string& script);
 
     // The palette index at a pixel of the screen.
     static int at(int x, int y) { return host::framebuffer()[y * host::kScreenWidth + x]; }

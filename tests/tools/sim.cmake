@@ -81,8 +81,14 @@ if(NOT "${lines}" STREQUAL "")
   message(FATAL_ERROR "expected no dump, got ${lines}")
 endif()
 
-# A solution of map 1: the last player walks out with every diamond taken, turn 54.
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../data/builtin-map1.moves solution LIMIT_COUNT 1)
+# The solution of map 1 that packs/builtin.txt stores: the last player walks out with
+# every diamond taken, turn 54.
+file(READ ${CMAKE_CURRENT_LIST_DIR}/../../packs/builtin.txt builtin)
+string(REGEX MATCH "\nMap: 1 [^\n]*\n[^M]*\nSolution: ([^\n]*)" _ "${builtin}")
+set(solution "${CMAKE_MATCH_1}")
+if(solution STREQUAL "")
+  message(FATAL_ERROR "packs/builtin.txt stores no solution of map 1")
+endif()
 sim(0 --moves "${solution}")
 expect_field("${lines}" turn 54)
 expect_field("${lines}" doexit 1)

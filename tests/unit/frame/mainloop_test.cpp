@@ -2,14 +2,12 @@
 // a temporary receiver root, and the calls the game makes.
 #include <algorithm>
 #include <filesystem>
-#include <memory>
 
 #include "board/mapstate.h"
 #include "files/progress.h"
 #include "host/host.h"
 #include "host/keys.h"
 #include "frame/mainloop.h"
-#include "keyscript.h"
 #include "support/screentest.h"
 #include "support/tempdir.h"
 
@@ -25,22 +23,6 @@ class MainLoop : public ScreenTest {
         ASSERT_TRUE(host::setGameCode(reinterpret_cast<const void*>(&tarvo_exec)));
         host::setRoot(root.path);
         host::recordCalls(true);
-    }
-
-    // The remote plays a key script. A game still polling when it has run out is a
-    // failure; the remote then presses 3 and HOME until the game has ended.
-    static void play(const std::string& script) {
-        auto played = std::make_shared<host::KeyScript>();
-        std::string error;
-        ASSERT_TRUE(played->add(script, error)) << error;
-        auto polls = std::make_shared<int>(0);
-        host::setKeySource([played, polls, script] {
-            host::KeyScript::Step step = played->next();
-            if (step.kind == host::KeyScript::Step::Poll) return step.key;
-            if (*polls == 0) ADD_FAILURE() << "the game still polls after: " << script;
-            constexpr std::uint16_t kLeave[] = {Key3, KeyNone, KeyHome, KeyNone};
-            return kLeave[(*polls)++ % 4];
-        });
     }
 
     // The names of the recorded calls of the given operations, in order.
@@ -83,7 +65,7 @@ TEST_F(MainLoop, ADeviceThatCannotBeOpenedEndsTheGameAndGivesBackTheOther) {
 }
 
 TEST_F(MainLoop, LeavingClosesTheRemoteBeforeTheScreen) {
-    play("wait:1 3 HOME");
+    keysToTheEnd("wait:1 3 HOME");
     EXPECT_EQ(tarvo_exec(3, 4), 0);
     EXPECT_EQ(doexit, 4);
     EXPECT_EQ(actcode, KeyNone);
@@ -98,7 +80,7 @@ TEST_F(MainLoop, AMapThatDoesNotLoadEndsTheGameAndClosesBoth) {
     root.write("lib/quorin/plugins/broken.map", pack);
     root.write("lib/quorin/plugins/tarvo.stat",
                "#\ngamefile=/lib/quorin/plugins/broken.map\nlast_map=1\n");
-    play("1 OK");
+    keysToTheEnd("1 OK");
     EXPECT_EQ(tarvo_exec(3, 4), -1);
     EXPECT_EQ(doexit, 0);
     EXPECT_EQ(callsNamed(kDeviceCalls),
@@ -131,7 +113,7 @@ TEST_F(MainLoop, OutcomesShowTheirMessages) {
         std::filesystem::remove(root.path + "/lib/quorin/plugins/tarvo.stat");
         if (!c.stat.empty()) root.write("lib/quorin/plugins/tarvo.stat", c.stat);
         host::recordCalls(true);
-        play(c.keys);
+        keysToTheEnd(c.keys);
         ASSERT_EQ(tarvo_exec(3, 4), 0) << c.keys;
         std::vector<std::string> all = texts();
         auto at = all.begin();

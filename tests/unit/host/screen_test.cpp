@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
 
 #include "host/host.h"
 #include "hostlib.h"
@@ -126,6 +127,30 @@ TEST_F(Screen, CopyImageCopiesRowsFromTheTopAndClipsEachEdge) {
     FBCopyImage(0, 0, 24, 24, nullptr);
     FBCopyImage(800, 0, 24, 24, image);
     EXPECT_EQ(count(0), 720 * 576);
+}
+
+TEST_F(Screen, AnImageOfAnyWidthLandsExactlyInItsRectangleAndNowhereElse) {
+    struct Case {
+        int x, y, width, height;
+    } cases[] = {
+        {0, 0, 1, 3},       {703, 10, 17, 4},  {5, 5, 15, 2},     {30, 40, 16, 24},
+        {696, 552, 24, 24}, {100, 7, 32, 5},   {100, 7, 33, 5},   {-3, 560, 100, 30},
+        {0, 0, 720, 2},     {697, 100, 24, 3}, {10, 553, 24, 24}, {710, -20, 24, 24},
+    };
+    for (const Case& c : cases) {
+        host::reset();
+        std::vector<std::uint8_t> image(std::size_t(c.width) * std::size_t(c.height));
+        for (std::size_t i = 0; i < image.size(); ++i) image[i] = std::uint8_t(1 + i % 251);
+        FBCopyImage(c.x, c.y, c.width, c.height, image.data());
+        for (int y = 0; y < host::kScreenHeight; ++y)
+            for (int x = 0; x < host::kScreenWidth; ++x) {
+                bool inside = x >= c.x && x < c.x + c.width && y >= c.y && y < c.y + c.height;
+                int expected = inside ? image[(y - c.y) * c.width + (x - c.x)] : 0;
+                ASSERT_EQ(at(x, y), expected)
+                    << "image at " << c.x << ", " << c.y << ", " << c.width << " x " << c.height
+                    << ": pixel " << x << ", " << y;
+            }
+    }
 }
 
 TEST_F(Screen, CallsAreRecordedInOrderWithTheirArguments) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
+#include <optional>
 #include <set>
 
 #include "host/host.h"
 #include "hostlib.h"
+#include "receiverfonts.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -25,16 +29,13 @@ std::array<int, 4> bounds(int colour) {
     return b;
 }
 
-// Each test runs with the built-in font and, where it is found, with DejaVu Sans.
-class Text : public ::testing::TestWithParam<bool> {
+// Each test runs with the built-in font and with each receiver font that is installed.
+class Text : public ::testing::TestWithParam<int> {
   protected:
     void SetUp() override {
         host::reset();
-        if (GetParam()) {
-            if (host::fontName() == "built-in") GTEST_SKIP() << "DejaVu Sans is not installed";
-        } else {
-            host::useBuiltinFont();
-        }
+        std::string unusable = useTestFont(GetParam());
+        if (!unusable.empty()) GTEST_SKIP() << unusable;
     }
 };
 
@@ -59,7 +60,7 @@ TEST_P(Text, GlyphsStayInTheirLineAndTakeOnlyTheTextColour) {
     EXPECT_GE(b[1], 40);
     EXPECT_LE(b[2], 50 + width);
     EXPECT_LE(b[3], 40 + 40);
-    EXPECT_GT(b[3] - b[1], 30); // from the umlauts' dots down to the descenders
+    EXPECT_GT(b[3] - b[1], 40 / 3); // from the umlauts' dots down to the descenders
     std::set<int> colours;
     for (int i = 0; i < 720 * 576; ++i) colours.insert(host::framebuffer()[i]);
     EXPECT_EQ(colours, (std::set<int>{2, 9})); // no blending into other entries
@@ -88,8 +89,23 @@ TEST_P(Text, TextIsClippedAtEachEdge) {
     EXPECT_EQ(b[3], 575);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, Text, ::testing::Values(false, true),
-                         [](const auto& font) { return font.param ? "DejaVu" : "Builtin"; });
+INSTANTIATE_TEST_SUITE_P(Fonts, Text, ::testing::Range(-1, int(host::receiverFonts().size())),
+                         testFontName);
+
+// A receiver font is smaller than the size: its line sits in the middle of the size's rows.
+using ReceiverText = Text;
+
+TEST_P(ReceiverText, TheFontsLineSitsInTheMiddleOfTheSize) {
+    FBFillRect(0, 0, 720, 576, 9);
+    FBDrawString(50, 40, 100, "\xC4Hgj", 2, 0); // from the umlaut's dots to the descenders
+    auto b = bounds(2);
+    int above = b[1] - 40, below = 40 + 100 - 1 - b[3];
+    // The dots stop a little below the font's ascender.
+    EXPECT_GT(above, 100 / 10);
+    EXPECT_NEAR(above, below, 100 / 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, ReceiverText, receiverFontParams(), testFontName);
 
 TEST(TextFont, AFontFileThatCannotBeLoadedIsRefusedAndTheFontStays) {
     host::reset();
@@ -98,6 +114,51 @@ TEST(TextFont, AFontFileThatCannotBeLoadedIsRefusedAndTheFontStays) {
     EXPECT_FALSE(host::useFontFile("/nonexistent/font.ttf", error));
     EXPECT_NE(error.find("font"), std::string::npos);
     EXPECT_EQ(host::fontName(), "built-in");
+}
+
+// fontconfig told to know only the fonts in the given folders.
+class OnlyFontsIn {
+  public:
+    explicit OnlyFontsIn(const std::vector<std::string>& folders) {
+        std::string config = "<?xml version=\"1.0\"?>\n<fontconfig>\n";
+        for (const std::string& folder : folders) config += "<dir>" + folder + "</dir>\n";
+        config += "<cachedir>" + dir_.path + "/cache</cachedir>\n</fontconfig>\n";
+        const char* before = std::getenv("FONTCONFIG_FILE");
+        if (before != nullptr) before_ = before;
+        setenv("FONTCONFIG_FILE", dir_.write("fonts.conf", config).c_str(), 1);
+    }
+    ~OnlyFontsIn() {
+        if (before_)
+            setenv("FONTCONFIG_FILE", before_->c_str(), 1);
+        else
+            unsetenv("FONTCONFIG_FILE");
+    }
+
+  private:
+    TempDir dir_;
+    std::optional<std::string> before_;
+};
+
+TEST(TextFont, TheDefaultIsTheFirstReceiverFontInstalled) {
+    std::vector<std::string> files;
+    for (const host::ReceiverFont& font : host::receiverFonts()) {
+        files.push_back(host::fontFile(font));
+        if (files.back().empty()) GTEST_SKIP() << font.family << " is not installed";
+    }
+    ASSERT_EQ(files.size(), 2u);
+    auto folder = [](const std::string& file) { return file.substr(0, file.rfind('/')); };
+    struct Case {
+        std::vector<std::string> folders;
+        std::string expected;
+    } cases[] = {
+        {{folder(files[1]), folder(files[0])}, files[0]},
+        {{folder(files[1])}, files[1]}, // the narrow font is missing
+        {{}, ""},                       // no font at all: the built-in one is drawn
+    };
+    for (const Case& c : cases) {
+        OnlyFontsIn only(c.folders);
+        EXPECT_EQ(host::defaultFontFile(), c.expected) << c.folders.size() << " folders";
+    }
 }
 
 } // namespace

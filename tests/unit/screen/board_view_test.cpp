@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "board/loader.h"
 #include "board/mapstate.h"
 #include "host/settings.h"
 #include "hostlib.h"
+#include "rules/play.h"
 #include "screen/board_view.h"
 #include "screen/images.h"
-#include "rules/play.h"
 #include "support/screentest.h"
 
 namespace {
@@ -158,10 +159,7 @@ TEST_F(BoardView, FirstCallAndAChangedBackgroundRedrawInFull) {
     EXPECT_EQ(count(first, "FBCopyImage"), 4);
     EXPECT_EQ(texts(first).size(), 2u);
 
-    std::vector<host::Call> partial = callsOf(0);
-    EXPECT_EQ(count(partial, "FBFillRect"), 0);
-    EXPECT_EQ(count(partial, "FBCopyImage"), 4);
-    EXPECT_EQ(texts(partial).size(), 1u);
+    EXPECT_TRUE(callsOf(0).empty()); // nothing changed, nothing is drawn
 
     toggleBackground();
     std::vector<host::Call> toggled = callsOf(0);
@@ -170,6 +168,54 @@ TEST_F(BoardView, FirstCallAndAChangedBackgroundRedrawInFull) {
     EXPECT_EQ(texts(toggled).size(), 2u);
     EXPECT_EQ(count(callsOf(0), "FBFillRect"), 0);
     EXPECT_EQ(count(callsOf(1), "FBFillRect"), 3);
+}
+
+TEST_F(BoardView, ARedrawDrawsOnlyTheCellsAndTextsThatChanged) {
+    loadGrid({"PP--", "----"});
+    struct Case { // each change adds to those before it
+        const char* change;
+        void (*apply)();
+        std::vector<std::vector<int>> copies; // x, y, width, height of each cell drawn
+        int texts;
+    } cases[] = {
+        {"nothing", [] {}, {}, 0},
+        {"a step", [] { map.playerPos[0] = 4; }, {{312, 251, 24, 24}, {312, 275, 24, 24}}, 0},
+        {"a box", [] { map.cells[6] |= kBox; }, {{360, 275, 24, 24}}, 0},
+        {"the current player",
+         [] { map.activePlayer = 1; },
+         {{312, 275, 24, 24}, {336, 251, 24, 24}},
+         0},
+        {"a diamond taken", [] { map.diamondsLeft = 3; }, {}, 1},
+        {"a player gone", [] { map.playerCount = 1; }, {{336, 251, 24, 24}}, 1},
+    };
+    drawMap(1);
+    for (const Case& c : cases) {
+        c.apply();
+        std::vector<host::Call> calls = callsOf(0);
+        std::vector<std::vector<int>> copies;
+        for (const host::Call& call : calls)
+            if (call.name == "FBCopyImage") copies.push_back(call.args);
+        EXPECT_EQ(copies, c.copies) << c.change;
+        EXPECT_EQ(texts(calls).size(), std::size_t(c.texts)) << c.change;
+        EXPECT_EQ(count(calls, "FBFillRect"), 0) << c.change;
+    }
+}
+
+TEST_F(BoardView, AShorterStatusLineLeavesNothingOfTheLongerOneBefore) {
+    loadGrid({"P-"});
+    const std::pair<int, int> counts[] = {{10, 9}, {100, 99}, {12, 1}, {1, 12}};
+    for (const auto& [before, after] : counts) {
+        map.diamondsLeft = std::uint8_t(before);
+        drawMap(1);
+        map.diamondsLeft = std::uint8_t(after);
+        drawMap(0);
+        const std::uint8_t* pixels = host::framebuffer();
+        std::vector<std::uint8_t> redrawn(pixels, pixels + 720 * 576);
+        resetBoardView();
+        drawMap(1);
+        EXPECT_TRUE(std::equal(redrawn.begin(), redrawn.end(), pixels))
+            << before << " to " << after;
+    }
 }
 
 TEST_F(BoardView, FullRedrawPaintsBarsAndTextsWhereTheSafeAreaSays) {
@@ -220,9 +266,12 @@ TEST_F(BoardView, HeaderAndStatusLineFormats) {
         EXPECT_EQ(lines[0], "Klassiker  by Anna  -  07.  Ecke");
         EXPECT_EQ(lines[1], c.status);
     }
-    map.mapNumber = 123;
+    map.mapNumber = 123; // in the header too: the screen is repainted
     map.mapCount = 200;
-    EXPECT_EQ(texts(callsOf(0))[0], "Level: 123/200   Spieler: 4   Diamanten:12  ");
+    std::vector<std::string> lines = texts(callsOf(0));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Klassiker  by Anna  -  123.  Ecke");
+    EXPECT_EQ(lines[1], "Level: 123/200   Spieler: 4   Diamanten:12  ");
 }
 
 TEST_F(BoardView, ALongHeaderIsShortenedToTheTextAreaKeepingTheMapNumber) {

@@ -76,7 +76,7 @@ TEST_F(Menu, AFullDrawingShowsTheBarItsDividersAndCentredLabelsThenTheTitle) {
 TEST_F(Menu, TheDividersCutTheBarInTheBackgroundColour) {
     // A label wider than its field covers a divider. The built-in font (a host without
     // FreeType, as in the receiver's build) does not fit "2: LEVELPACKS" into the 213 pixels
-    // of a field in the usual safe area, DejaVu Sans does; the whole screen's fields of 240
+    // of a field in the usual safe area, the receiver fonts do; the whole screen's fields of 240
     // pixels take either.
     for (const char* label : {"1: SPIELEN", "2: LEVELPACKS", "3: ENDE"})
         if (width(label) > 212) settings.off_x = 0, settings.end_x = 720;

@@ -119,6 +119,9 @@ TEST_F(SelectMap, TheSelectionStepsOverPlayableMapsOnly) {
 }
 
 TEST_F(SelectMap, AMoveRepaintsTheTwoBoxesConcerned) {
+    // The built-in font's labels are wider than the boxes' pitch: each reaches into the
+    // boxes right of it.
+    host::useBuiltinFont();
     use(11, 3, 3);
     keys("RIGHT LEFT OK");
     host::recordCalls(true);

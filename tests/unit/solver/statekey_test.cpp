@@ -4,7 +4,6 @@
 #include <random>
 #include <vector>
 
-#include "board/builtin_pack.h"
 #include "board/pack.h"
 #include "host/keys.h"
 #include "rules/start.h"
@@ -28,25 +27,25 @@ TEST(StateKey, EveryStateOfTheBuiltInMapsComesBackWhole) {
     getGamefile_Info();
     std::mt19937 random(12);
     const char moves[] = "RLUD.rgyb";
-    for (const BuiltinMap& m : kBuiltinMaps) {
+    for (int number = 1; number <= map.mapCount; ++number) {
         MapState start = map, undo{};
         RuleState startRules{};
-        ASSERT_EQ(startMap(start, undo, startRules, m.number), 0);
+        ASSERT_EQ(startMap(start, undo, startRules, number), 0);
         MapFacts facts = analyseMap(start);
         KeyLayout layout(start, facts);
         // A few bits a changing cell, none for the others.
-        EXPECT_LT(layout.bytes(), std::size_t(facts.cellCount) / 2) << "map " << int(m.number);
+        EXPECT_LT(layout.bytes(), std::size_t(facts.cellCount) / 2) << "map " << number;
         std::vector<std::uint8_t> key(layout.bytes());
         for (int game = 0; game < 20; ++game) {
             MapState board = start;
             RuleState rules = startRules;
             for (int turn = 0; turn < 300; ++turn) {
                 ASSERT_TRUE(layout.encode(board, rules, key.data()))
-                    << "map " << int(m.number) << " turn " << turn;
+                    << "map " << number << " turn " << turn;
                 MapState back = start;
                 RuleState backRules{};
                 layout.decode(key.data(), back, backRules);
-                ASSERT_TRUE(sameForTheRules(back, board)) << "map " << int(m.number);
+                ASSERT_TRUE(sameForTheRules(back, board)) << "map " << number;
                 EXPECT_EQ(backRules.lastLaserCount, rules.lastLaserCount);
                 EXPECT_EQ(backRules.lastConveyorCount, rules.lastConveyorCount);
                 EXPECT_EQ(backRules.exitsOpen, rules.exitsOpen);
@@ -60,7 +59,7 @@ TEST(StateKey, EveryStateOfTheBuiltInMapsComesBackWhole) {
                 ASSERT_TRUE(
                     layout.encodeChange(before, beforeKey.data(), board, rules, changed.data()));
                 ASSERT_TRUE(layout.encode(board, rules, key.data()));
-                ASSERT_EQ(changed, key) << "map " << int(m.number) << " turn " << turn;
+                ASSERT_EQ(changed, key) << "map " << number << " turn " << turn;
             }
         }
     }

@@ -1,0 +1,33 @@
+// The pack a command works on: a text pack, the built-in pack or a pack file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "textpack.h"
+
+struct PackInput {
+    std::string name;                      // as given on the command line
+    bool text = false;                     // a text pack (a name ending in .txt)
+    std::vector<std::uint8_t> bytes;       // the pack's bytes
+    std::vector<textpack::MapSource> maps; // of a text pack: where each map chunk is written
+};
+
+// Whether a name on the command line is a text pack: it ends in ".txt".
+bool isTextPack(const std::string& name);
+
+// Reads a text file whole; false, with a message on standard error, when it cannot.
+bool readTextFile(const std::string& path, std::string& text);
+
+// Reads the pack named name: a text pack is compiled (its errors go to standard error
+// as FILE:LINE:COL: error: ...), "builtin" or a pack file is read as the game reads it
+// (the game's report goes to standard error). False when there is no usable pack.
+bool readPackInput(const std::string& name, PackInput& input);
+
+// Makes input's bytes the current pack and scans it; input must outlive that use.
+void useInput(const PackInput& input);
+
+// The map chunks of input in pack order: for a text pack as the text writes them (with
+// their places and solutions), for a pack file by their numbers alone.
+std::vector<textpack::MapSource> mapsOf(const PackInput& input);

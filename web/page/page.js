@@ -1,0 +1,142 @@
+// The page around the receiver (tarvo.js): the canvas shows its screen, the keyboard is
+// its remote control, and level packs that the player opens go into its plug-in folder.
+// body's data-game ('loading', 'running', 'ended') and data-storage ('loading', 'loaded',
+// 'saving', 'saved', 'unavailable') tell how things stand.
+'use strict';
+
+(() => {
+  const width = 720;
+  const height = 576;
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d');
+  const message = document.getElementById('message');
+  const storage = document.getElementById('storage');
+  let ready = false;
+
+  function say(text, isError) {
+    message.textContent = text;
+    message.classList.toggle('error', Boolean(isError));
+  }
+
+  const storageTexts = {
+    loading: '',
+    loaded: 'Progress and packs are kept in this browser.',
+    saving: 'Saving in this browser\u2026',
+    saved: 'Progress and packs are kept in this browser.',
+    unavailable: 'This browser keeps no storage for the page: progress is lost on a reload.',
+  };
+
+  window.Module = {
+    print: (line) => console.log(line),
+    printErr: (line) => console.error(line),
+    tarvoShow(pixels) {
+      const rgba = new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length);
+      context.putImageData(new ImageData(rgba, width, height), 0, 0);
+    },
+    tarvoStarted() {
+      document.body.dataset.game = 'running';
+      say('');
+    },
+    tarvoEnded(result) {
+      document.body.dataset.game = 'ended';
+      say((result === 0 ? 'You left the game.' : 'The game stopped with an error.') +
+          ' Press a key of the remote (Enter, say) to start it again.', result !== 0);
+    },
+    tarvoStorage(state, error) {
+      document.body.dataset.storage = state;
+      storage.textContent = storageTexts[state] || '';
+      if (error) console.error('storage:', error);
+    },
+    onRuntimeInitialized() {
+      ready = true;
+      const rows = document.querySelector('#keys tbody');
+      for (const [remote, keys] of Module.tarvoKeyTable()) {
+        const row = rows.insertRow();
+        row.insertCell().textContent = remote;
+        row.insertCell().textContent = keys;
+      }
+    },
+  };
+
+  // A key as tarvo-box's window names it: "Right", "Return", "Escape", "F5", "R",
+  // "Keypad 0" ...
+  function keyName(event) {
+    if (event.code.startsWith('Numpad')) return 'Keypad ' + event.code.slice(6);
+    if (event.key.startsWith('Arrow')) return event.key.slice(5);
+    if (event.key === 'Enter') return 'Return';
+    if (event.key.length === 1) return event.key.toUpperCase();
+    return event.key;
+  }
+
+  // Keys told apart by where they are on the keyboard.
+  const keyIds = new Map();
+  const remoteKeys = new Set(); // ids of the keys that press a remote key
+  function keyId(event) {
+    const where = event.code || event.key;
+    if (!keyIds.has(where)) keyIds.set(where, keyIds.size + 1);
+    return keyIds.get(where);
+  }
+
+  function ours(event) {
+    return ready && !event.ctrlKey && !event.metaKey && !event.altKey;
+  }
+
+  window.addEventListener('keydown', (event) => {
+    if (!ours(event)) return;
+    const id = keyId(event);
+    if (!event.repeat && Module.tarvoKeyDown(keyName(event), id) !== 238) remoteKeys.add(id);
+    // The remote's keys do nothing else on the page (F5 does not reload, Backspace does
+    // not go back).
+    if (remoteKeys.has(id)) event.preventDefault();
+  });
+  window.addEventListener('keyup', (event) => {
+    if (!ready) return;
+    const id = keyId(event);
+    Module.tarvoKeyUp(id);
+    if (remoteKeys.has(id)) event.preventDefault();
+  });
+  window.addEventListener('blur', () => {
+    if (ready) Module.tarvoKeysReleased();
+  });
+
+  async function openPacks(files) {
+    if (!ready) {
+      say('The receiver is still starting: try again in a moment.', true);
+      return;
+    }
+    const lines = [];
+    let failed = false;
+    for (const file of files) {
+      const line = Module.tarvoOpenPack(file.name, new Uint8Array(await file.arrayBuffer()));
+      failed = failed || line.startsWith('error: ');
+      lines.push(line.replace(/^(ok|error): /, ''));
+    }
+    say(lines.join('\n'), failed);
+  }
+
+  const input = document.getElementById('pack');
+  input.addEventListener('change', async () => {
+    await openPacks([...input.files]);
+    input.value = '';
+    canvas.focus();
+  });
+  document.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    document.body.classList.add('dropping');
+  });
+  document.addEventListener('dragleave', () => document.body.classList.remove('dropping'));
+  document.addEventListener('drop', (event) => {
+    event.preventDefault();
+    document.body.classList.remove('dropping');
+    openPacks([...event.dataTransfer.files]);
+  });
+  // The screen as large as the window allows in whole multiples of its pixels, so that
+  // each pixel stays as wide as the others; in a smaller window it shrinks to fit.
+  function fit() {
+    const room = Math.min((window.innerWidth - 32) / width, (window.innerHeight - 32) / height);
+    canvas.style.width = room >= 2 ? `${width * Math.floor(room)}px` : '';
+  }
+  window.addEventListener('resize', fit);
+  fit();
+  canvas.focus();
+})();
