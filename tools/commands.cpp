@@ -14,6 +14,7 @@ const std::vector<Command>& commands() {
         {"decompile", kDecompileHelp, runDecompile},
         {"check", kCheckHelp, runCheck},
         {"verify", kVerifyHelp, runVerify},
+        {"solve", kSolveHelp, runSolve},
     };
     return all;
 }

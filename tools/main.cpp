@@ -22,6 +22,8 @@ static const char* kUsage =
     "  decompile PACK [-o FILE.txt]      write a pack as a text pack\n"
     "  check PACK|FILE.txt               what a level designer should look at, map by map\n"
     "  verify PACK|FILE.txt              replay the stored solutions of a text pack\n"
+    "  solve PACK|FILE.txt [--map N] [--optimal] [--write]\n"
+    "                                    find a solution (the shortest with --optimal)\n"
     "\n"
     "PACK is a pack file or the word builtin; FILE.txt a text pack. 'tarvo-pack COMMAND\n"
     "--help' tells more.\n";

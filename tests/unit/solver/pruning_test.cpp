@@ -1,0 +1,118 @@
+// The solver's pruning never cuts a solvable map: each board here looks lost to a cruder
+// rule and is solved all the same.
+#include <gtest/gtest.h>
+
+#include "board/gridchars.h"
+#include "board/pack.h"
+#include "rules/start.h"
+#include "solver/estimate.h"
+#include "solver/mapfacts.h"
+#include "solver/solver.h"
+#include "support/game.h"
+
+namespace {
+
+constexpr SolveLimits kLimits = {10, 64u << 20, 1};
+
+struct MustNotCut {
+    const char* what;
+    Grid rows;
+    int deadCell; // a cell where a box is lost all the same: the rule bites on this map
+};
+
+void PrintTo(const MustNotCut& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class BoxesThatCanStillReachTargets : public GameTest,
+                                      public ::testing::WithParamInterface<MustNotCut> {};
+
+// The rule: while every exit is closed, fewer boxes that can still reach a target than
+// targets mean no solution.
+TEST_P(BoxesThatCanStillReachTargets, MapIsSolved) {
+    const MustNotCut& c = GetParam();
+    load(c.rows);
+    MapFacts facts = analyseMap(board);
+    EXPECT_LT(facts.cells[std::size_t(c.deadCell)].boxToTarget, 0);
+    SolveReport report = solveMap(board, rules, true, kLimits);
+    ASSERT_EQ(report.status, SolveStatus::Solved);
+    EXPECT_TRUE(report.proven);
+    play(report.moves);
+    EXPECT_EQ(outcome, kMapSolved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, BoxesThatCanStillReachTargets,
+    ::testing::Values(
+        // One box is lost in the corner, the other is enough for the one target.
+        MustNotCut{"more boxes than targets", {"o-P", "-o-", "-T-", "--x"}, 0},
+        // The exit is open from the start: the target need not be covered.
+        MustNotCut{"an exit open from the start", {"o-T", "-P-", "--E"}, 0},
+        // No player can stand below the conveyor to push the box up: the conveyor
+        // carries it.
+        MustNotCut{"a conveyor lifts a box", {"##T#", "Po8#", "x-##"}, 9},
+        // The door is a wall until the key is taken; then the box goes through.
+        MustNotCut{"a door opens for a box", {"-r--x", "PoRT-"}, 0},
+        // The one way to the target leads over the hole, which the other box fills.
+        MustNotCut{"a hole that a box fills", {"----", "-o-#", "Po.T", "---x"}, 0}));
+
+TEST(BoxesThatCanStillReachTargets, AreCountedOnlyWhileEveryExitIsClosed) {
+    TestGame game;
+    game.load({"o-T", "-P-", "--x"});
+    MapFacts facts = analyseMap(game.board);
+    EXPECT_FALSE(exitsCanStillOpen(facts, game.board));
+    game.board.cells[8] = OpenExit;
+    EXPECT_TRUE(exitsCanStillOpen(facts, game.board));
+}
+
+// The second rule: a state whose lower bound on the turns still needed is no better than
+// a solution in hand, or that no exit can be reached from, is dropped. The bound must
+// never exceed the turns that a shortest solution still takes from any of its states.
+class TurnBoundAlongShortestSolutions : public GameTest,
+                                        public ::testing::WithParamInterface<Grid> {};
+
+TEST_P(TurnBoundAlongShortestSolutions, NeverOverestimates) {
+    load(GetParam());
+    SolveReport report = solveMap(board, rules, true, kLimits);
+    ASSERT_EQ(report.status, SolveStatus::Solved);
+    ASSERT_TRUE(report.proven);
+    MapFacts facts = analyseMap(board);
+    TurnBound bound(board, facts);
+    for (std::size_t turn = 0; turn < report.moves.size(); ++turn) {
+        EXPECT_LE(bound(board), int(report.moves.size() - turn)) << "after " << turn << " turns";
+        play(report.moves.substr(turn, 1));
+    }
+    EXPECT_EQ(outcome, kMapSolved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, TurnBoundAlongShortestSolutions,
+    ::testing::Values(Grid{"P-r", "##R", "E--"}, Grid{"PP-E"}, Grid{"P-k-D", "#-#-#", "E---#"},
+                      // Two diamonds, two players, a conveyor to ride.
+                      Grid{"P-D-", "-#6-", "P-DE"},
+                      // The exit is reached only by riding the conveyor away from it first.
+                      Grid{"P8", "-E"}));
+
+// A diamond under a player's start marker is not counted, and picking it up counts the
+// other one down: the far diamond is then not needed. A bound that asked for every
+// diamond on the board would cut the shortest solution.
+TEST(TurnBound, OnlyTheDiamondsStillNeededCount) {
+    std::uint8_t startOnDiamond = kStartMarker | Diamond;
+    Bytes grid = {7, 1, startOnDiamond, Floor, Floor, OpenExit, Floor, Floor, Diamond};
+    static Bytes pack;
+    pack = PackBuilder()
+               .name("Pack")
+               .author("Tests")
+               .mapChunk(1, PackBuilder().name("Far diamond").chunk(kChunkGrid, grid).bytes)
+               .end()
+               .bytes;
+    usePackBytes(pack);
+    TestGame game;
+    ASSERT_EQ(startMap(game.board, game.undo, game.rules, 1), 0);
+    ASSERT_EQ(game.board.diamondsLeft, 1);
+    SolveReport report = solveMap(game.board, game.rules, true, kLimits);
+    ASSERT_EQ(report.status, SolveStatus::Solved);
+    EXPECT_EQ(report.moves.size(), 4u) << report.moves;
+}
+
+} // namespace

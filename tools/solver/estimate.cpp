@@ -1,0 +1,178 @@
+#include "solver/estimate.h"
+
+#include <algorithm>
+#include <array>
+
+#include "board/cells.h"
+
+namespace {
+
+// The weight of one item left to pick up, or one player left on the board, against
+// single steps.
+constexpr int kItemWeight = 60;
+// The reward for a hole filled: boxes are there to fill holes or hold down switches.
+constexpr int kHoleWeight = 10;
+// The weight of one box move still to make.
+constexpr int kBoxWeight = 2;
+// The distance taken for a walk that leads nowhere.
+constexpr int kFar = 1000;
+
+// What entering a cell costs a player on the board as it is now: a beam, a hole or a
+// closed door has to be dealt with first (a box to shield or fill, keys to fetch), a box
+// has to be pushed.
+constexpr int kMostStepCost = 8;
+int stepCost(std::uint8_t byte) {
+    int tile = byte & kTileMask;
+    if ((byte & kBeams) || (tile == Hole && !(byte & kBox)) || isDoor(tile)) return kMostStepCost;
+    if (byte & kBox) return 3;
+    return 1;
+}
+
+int walk(const std::vector<int>& steps, int cell) {
+    if (cell < 0 || std::size_t(cell) >= steps.size() || steps[std::size_t(cell)] < 0) return kFar;
+    return steps[std::size_t(cell)];
+}
+
+} // namespace
+
+Estimate::Estimate(const MapState& start, const MapFacts& facts) : facts_(facts) {
+    // Keys count only where a door of their colour waits for them; diamonds always count.
+    bool doorOfColour[4] = {};
+    for (int cell = 0; cell < facts.cellCount; ++cell) {
+        int tile = start.cells[std::size_t(cell)] & kTileMask;
+        if (isDoor(tile)) doorOfColour[doorColour(tile)] = true;
+    }
+    for (int cell = 0; cell < facts.cellCount; ++cell) {
+        int tile = start.cells[std::size_t(cell)] & kTileMask;
+        if (tile == Diamond || (isKey(tile) && doorOfColour[keyColour(tile)])) {
+            items_.push_back({cell, tile});
+        }
+        if (tile == Hole) holes_.push_back(cell);
+    }
+    exitDistance_ = playerWalk(start, facts, facts.exitCells);
+    for (const CellFacts& cell : facts.cells) boxDistance_.push_back(cell.boxToTarget);
+    if (!facts.targets.empty()) {
+        for (int cell = 0; cell < facts.cellCount; ++cell) {
+            walkFrom_.push_back(playerWalk(start, facts, {cell}));
+        }
+    }
+}
+
+int Estimate::walkNow(const MapState& board, int from, const std::vector<char>& goal) const {
+    thread_local std::vector<int> cost;
+    thread_local std::array<std::vector<int>, kMostStepCost + 1> ring;
+    if (from < 0) return kFar;
+    cost.assign(goal.size(), kFar);
+    for (std::vector<int>& bucket : ring) bucket.clear();
+    cost[std::size_t(from)] = 0;
+    ring[0].push_back(from);
+    std::size_t pending = 1;
+    for (int d = 0; pending > 0 && d < kFar; ++d) {
+        std::vector<int>& bucket = ring[std::size_t(d % (kMostStepCost + 1))];
+        for (std::size_t i = 0; i < bucket.size(); ++i, --pending) {
+            int cell = bucket[i];
+            if (cost[std::size_t(cell)] != d) continue;
+            if (goal[std::size_t(cell)]) return d;
+            for (Dir dir : {Dir::Up, Dir::Down, Dir::Left, Dir::Right}) {
+                int next = neighbour(board, cell, dir);
+                if (next < 0 || !facts_.cells[std::size_t(next)].player) continue;
+                int there = d + stepCost(board.cells[std::size_t(next)]);
+                if (there >= cost[std::size_t(next)]) continue;
+                cost[std::size_t(next)] = there;
+                ring[std::size_t(there % (kMostStepCost + 1))].push_back(next);
+                ++pending;
+            }
+        }
+        bucket.clear();
+    }
+    return kFar;
+}
+
+int Estimate::operator()(const MapState& board) const {
+    thread_local std::vector<char> goal;
+    int active = board.activePlayer < kMaxPlayers ? board.playerPos[board.activePlayer] : -1;
+    // The active player heads for the nearest item, or when none is left, for an exit,
+    // over the board as it is now; the others wait for their turn.
+    goal.assign(std::size_t(facts_.cellCount), 0);
+    int left = 0;
+    for (const Item& item : items_) {
+        if ((board.cells[std::size_t(item.cell)] & kTileMask) != item.tile) continue;
+        ++left;
+        goal[std::size_t(item.cell)] = 1;
+    }
+    if (left == 0) {
+        for (int cell : facts_.exitCells) goal[std::size_t(cell)] = 1;
+    }
+    int estimate = left * kItemWeight + walkNow(board, active, goal);
+    for (std::int16_t pos : board.playerPos) {
+        if (pos < 0) continue;
+        estimate += kItemWeight;
+        if (pos != active) estimate += walk(exitDistance_, pos) / 2;
+    }
+    for (int cell : holes_) {
+        if ((board.cells[std::size_t(cell)] & kTileMask) == Hole) estimate += kHoleWeight;
+    }
+    if (!facts_.targets.empty()) {
+        // The boxes nearest to targets, as many as there are targets, and the active
+        // player's walk to the nearest box still away from its target.
+        std::vector<int> boxes;
+        int approach = 0;
+        for (int cell : facts_.boxCells) {
+            if (!(board.cells[std::size_t(cell)] & kBox)) continue;
+            int moves = walk(boxDistance_, cell);
+            boxes.push_back(moves);
+            if (moves > 0 && moves < kFar) {
+                int steps = active >= 0 ? walk(walkFrom_[std::size_t(active)], cell) : kFar;
+                approach = approach == 0 ? steps : std::min(approach, steps);
+            }
+        }
+        std::size_t needed = std::min(boxes.size(), facts_.targets.size());
+        std::partial_sort(boxes.begin(), boxes.begin() + long(needed), boxes.end());
+        for (std::size_t i = 0; i < needed; ++i) estimate += kBoxWeight * boxes[i];
+        estimate += approach;
+    }
+    return estimate;
+}
+
+TurnBound::TurnBound(const MapState& start, const MapFacts& facts) {
+    for (int cell = 0; cell < facts.cellCount; ++cell) {
+        if ((start.cells[std::size_t(cell)] & kTileMask) == Diamond) {
+            diamonds_.push_back({cell, playerWalk(start, facts, {cell})});
+        }
+    }
+    exitDistance_ = playerWalk(start, facts, facts.exitCells);
+}
+
+int TurnBound::operator()(const MapState& board) const {
+    // Every player on the board: the walk to the nearest exit and the turn of leaving.
+    int players = 0;
+    for (std::int16_t pos : board.playerPos) {
+        if (pos < 0) continue;
+        int steps = walk(exitDistance_, pos);
+        if (steps >= kFar) return kHopeless;
+        players += steps + 1;
+    }
+    if (board.diamondsLeft == 0) return players;
+    // The detour of the player who fetches a diamond: to it, then to an exit, instead of
+    // straight to an exit. When more diamonds lie about than are still needed, any one of
+    // them will do, so the smallest detour counts; otherwise each is needed, and the
+    // largest counts.
+    int lying = 0, smallest = kHopeless, largest = 0;
+    for (const Lying& diamond : diamonds_) {
+        if ((board.cells[std::size_t(diamond.cell)] & kTileMask) != Diamond) continue;
+        ++lying;
+        int detour = kHopeless;
+        for (std::int16_t pos : board.playerPos) {
+            if (pos < 0) continue;
+            int there = walk(diamond.distance, pos);
+            if (there >= kFar) continue;
+            detour = std::min(detour,
+                              there + walk(exitDistance_, diamond.cell) - walk(exitDistance_, pos));
+        }
+        smallest = std::min(smallest, detour);
+        largest = std::max(largest, detour);
+    }
+    if (lying == 0) return kHopeless; // diamonds still counted, none left to pick up
+    int detour = lying > board.diamondsLeft ? smallest : largest;
+    return detour >= kHopeless ? kHopeless : players + detour;
+}

@@ -1,0 +1,54 @@
+// How far a state is from a solution: a guide for the search that looks for any
+// solution, and a bound for the one that proves a solution shortest.
+#pragma once
+
+#include <vector>
+
+#include "board/mapstate.h"
+#include "solver/mapfacts.h"
+
+// A guess from items still to pick up, players still on the board and their walks to
+// the next item or an exit, holes still open, boxes still away from targets. It may
+// overestimate.
+class Estimate {
+  public:
+    Estimate(const MapState& start, const MapFacts& facts);
+    int operator()(const MapState& board) const;
+
+  private:
+    // The cost of the cheapest walk from cell from to a goal cell over the board as it is.
+    int walkNow(const MapState& board, int from, const std::vector<char>& goal) const;
+
+    struct Item {
+        int cell;
+        int tile;
+    };
+    const MapFacts& facts_;
+    std::vector<Item> items_;
+    std::vector<int> holes_;                 // the cells that start as holes
+    std::vector<int> exitDistance_;          // a player's walk to the nearest exit
+    std::vector<int> boxDistance_;           // a box's moves to the nearest target
+    std::vector<std::vector<int>> walkFrom_; // on maps with targets: walks from each cell
+};
+
+// A lower bound on the turns still needed, never more than the truth: each turn moves at
+// most one player by one cell (a step or a carry), every player on the board must walk to
+// an exit and spend one more turn leaving through it, and some player must fetch the
+// diamonds still needed on the way. It is consistent (one turn lowers it by one at most),
+// so a best-first search by turns + bound proves the first solution it closes shortest.
+class TurnBound {
+  public:
+    TurnBound(const MapState& start, const MapFacts& facts);
+    int operator()(const MapState& board) const;
+
+    // The bound of a state from which no exit can be reached.
+    static constexpr int kHopeless = 1 << 20;
+
+  private:
+    struct Lying {
+        int cell;
+        std::vector<int> distance;
+    };
+    std::vector<Lying> diamonds_;
+    std::vector<int> exitDistance_;
+};

@@ -1,0 +1,288 @@
+#include "solver/mapfacts.h"
+
+#include <array>
+#include <deque>
+
+#include "board/cells.h"
+#include "rules/movecheck.h"
+
+namespace {
+
+constexpr std::array<Dir, 4> kDirs = {Dir::Up, Dir::Down, Dir::Left, Dir::Right};
+
+Dir opposite(Dir dir) {
+    switch (dir) {
+    case Dir::Up: return Dir::Down;
+    case Dir::Down: return Dir::Up;
+    case Dir::Left: return Dir::Right;
+    default: return Dir::Left;
+    }
+}
+
+std::uint32_t bit(int tile) {
+    return 1u << tile;
+}
+
+// The tile codes that the rules can turn tile into by one change: a box fills a hole,
+// exits close and open, items are picked up, floors crumble, conveyors reverse, doors
+// open. Nothing else rewrites a tile code.
+std::uint32_t nextTiles(int tile) {
+    if (isKey(tile) || isDoor(tile) || tile == Diamond) return bit(Floor);
+    switch (tile) {
+    case Hole: return bit(FilledHole);
+    case OpenExit: return bit(ClosedExit);
+    case ClosedExit: return bit(OpenExit);
+    case CrumblingFloor: return bit(CrackedFloor);
+    case CrackedFloor: return bit(Hole);
+    case ConveyorUp: return bit(ConveyorDown);
+    case ConveyorDown: return bit(ConveyorUp);
+    case ConveyorLeft: return bit(ConveyorRight);
+    case ConveyorRight: return bit(ConveyorLeft);
+    default: return 0;
+    }
+}
+
+std::uint32_t reachableTiles(int tile) {
+    std::uint32_t tiles = bit(tile);
+    for (;;) {
+        std::uint32_t more = tiles;
+        for (int t = 0; t < kTileCount; ++t) {
+            if (tiles & bit(t)) more |= nextTiles(t);
+        }
+        if (more == tiles) return tiles;
+        tiles = more;
+    }
+}
+
+bool isConveyor(int tile) {
+    Dir dir{};
+    return conveyorDirection(tile, dir);
+}
+
+std::uint32_t tilesWhere(bool (*test)(int)) {
+    std::uint32_t tiles = 0;
+    for (int t = 0; t < kTileCount; ++t) {
+        if (test(t)) tiles |= bit(t);
+    }
+    return tiles;
+}
+
+// The directions in which the conveyors that a cell can show carry.
+std::vector<Dir> conveyorDirs(const CellFacts& facts) {
+    std::vector<Dir> dirs;
+    for (int t = ConveyorUp; t <= ConveyorRight; ++t) {
+        Dir dir{};
+        if (facts.canHaveTile(t) && conveyorDirection(t, dir)) dirs.push_back(dir);
+    }
+    return dirs;
+}
+
+// A cell that stops every beam for ever: an emitter or a wall that no box can reach and
+// that starts without a beam flag.
+bool alwaysStopsBeams(const MapState& start, const CellFacts& facts, int cell) {
+    return (facts.tiles & ~(bit(LaserEmitter) | bit(Wall))) == 0 && !facts.box &&
+           (start.cells[cell] & kBeams) == 0;
+}
+
+void castPossibleBeams(const MapState& start, MapFacts& facts) {
+    for (int cell = 0; cell < facts.cellCount; ++cell) {
+        if ((start.cells[cell] & kTileMask) != LaserEmitter) continue;
+        for (Dir dir : kDirs) {
+            bool horizontal = dir == Dir::Left || dir == Dir::Right;
+            for (int at = neighbour(start, cell, dir); at >= 0; at = neighbour(start, at, dir)) {
+                if (alwaysStopsBeams(start, facts.cells[at], at)) break;
+                (horizontal ? facts.cells[at].beamH : facts.cells[at].beamV) = true;
+            }
+        }
+    }
+}
+
+// The cells to which a box on cell can move in one turn, over-approximated: pushed by a
+// player standing behind it onto a cell that can take a box, carried on by the conveyor
+// under it, or shoved on by a player whom a conveyor carries into it.
+std::vector<int> boxMoves(const MapState& start, const MapFacts& facts, int cell) {
+    static const std::uint32_t kBoxTiles = tilesWhere(boxMayEnter);
+    std::vector<int> to;
+    for (Dir dir : kDirs) {
+        int next = neighbour(start, cell, dir);
+        int behind = neighbour(start, cell, opposite(dir));
+        if (next < 0) continue;
+        bool pushed =
+            behind >= 0 && facts.cells[behind].player && (facts.cells[next].tiles & kBoxTiles) != 0;
+        bool shoved = false;
+        if (behind >= 0) {
+            for (Dir carry : conveyorDirs(facts.cells[behind])) shoved |= carry == dir;
+        }
+        if (pushed || shoved) to.push_back(next);
+    }
+    for (Dir dir : conveyorDirs(facts.cells[cell])) {
+        int next = neighbour(start, cell, dir);
+        if (next >= 0) to.push_back(next);
+    }
+    return to;
+}
+
+// Marks every cell that a box can reach from where the boxes start.
+void markReachableBoxes(const MapState& start, MapFacts& facts) {
+    std::deque<int> queue;
+    for (int cell = 0; cell < facts.cellCount; ++cell) {
+        if (start.cells[std::size_t(cell)] & kBox) facts.cells[std::size_t(cell)].box = true;
+        if (facts.cells[std::size_t(cell)].box) queue.push_back(cell);
+    }
+    while (!queue.empty()) {
+        int cell = queue.front();
+        queue.pop_front();
+        for (int to : boxMoves(start, facts, cell)) {
+            if (facts.cells[std::size_t(to)].box) continue;
+            facts.cells[std::size_t(to)].box = true;
+            queue.push_back(to);
+        }
+    }
+}
+
+// Counts, for each cell, the moves a box needs from there to the nearest target.
+void measureBoxesToTargets(const MapState& start, MapFacts& facts) {
+    std::vector<std::vector<int>> from(std::size_t(facts.cellCount));
+    for (int cell = 0; cell < facts.cellCount; ++cell) {
+        for (int to : boxMoves(start, facts, cell)) from[std::size_t(to)].push_back(cell);
+    }
+    std::deque<int> queue(facts.targets.begin(), facts.targets.end());
+    for (int target : facts.targets) facts.cells[std::size_t(target)].boxToTarget = 0;
+    while (!queue.empty()) {
+        int cell = queue.front();
+        queue.pop_front();
+        for (int before : from[std::size_t(cell)]) {
+            int& moves = facts.cells[std::size_t(before)].boxToTarget;
+            if (moves < 0) {
+                moves = facts.cells[std::size_t(cell)].boxToTarget + 1;
+                queue.push_back(before);
+            }
+        }
+    }
+}
+
+} // namespace
+
+bool boxMayEnter(int tile) {
+    if (isConveyor(tile)) return true;
+    MapState probe{};
+    probe.width = 3;
+    probe.height = 1;
+    probe.cells[0] = Floor;
+    probe.cells[1] = Floor | kBox;
+    probe.cells[2] = std::uint8_t(tile);
+    probe.playerPos = {0, -1, -1, -1};
+    return check_mazetile(probe, 0, 1, 0) == kStepFree;
+}
+
+bool playerMayEnter(int tile) {
+    if (isConveyor(tile)) return true;
+    MapState probe{};
+    probe.width = 2;
+    probe.height = 1;
+    probe.cells[0] = Floor;
+    probe.cells[1] = std::uint8_t(tile);
+    probe.playerPos = {0, -1, -1, -1};
+    return check_mazetile(probe, 0, 1, 0) == kStepFree;
+}
+
+std::vector<std::uint8_t> MapFacts::values(const MapState& start, int cell) const {
+    const CellFacts& facts = cells[std::size_t(cell)];
+    std::vector<std::uint8_t> out = {start.cells[std::size_t(cell)]};
+    for (int tile = 0; tile < kTileCount; ++tile) {
+        if (!facts.canHaveTile(tile)) continue;
+        for (int box = 0; box <= int(facts.box); ++box) {
+            for (int h = 0; h <= int(facts.beamH); ++h) {
+                for (int v = 0; v <= int(facts.beamV); ++v) {
+                    auto byte =
+                        std::uint8_t(tile | (box ? kBox : 0) | (h ? kBeamH : 0) | (v ? kBeamV : 0));
+                    if (byte != out[0]) out.push_back(byte);
+                }
+            }
+        }
+    }
+    return out;
+}
+
+MapFacts analyseMap(const MapState& start) {
+    static const std::uint32_t kPlayerTiles = tilesWhere(playerMayEnter);
+    MapFacts facts;
+    facts.cellCount = boardCells(start);
+    facts.cells.resize(std::size_t(facts.cellCount));
+    for (int cell = 0; cell < facts.cellCount; ++cell) {
+        std::uint8_t byte = start.cells[std::size_t(cell)];
+        CellFacts& c = facts.cells[std::size_t(cell)];
+        c.tiles = reachableTiles(byte & kTileMask);
+        c.beamH = (byte & kBeamH) != 0;
+        c.beamV = (byte & kBeamV) != 0;
+        c.player = (c.tiles & kPlayerTiles) != 0;
+        if (c.canHaveTile(OpenExit) || c.canHaveTile(ClosedExit)) facts.exitCells.push_back(cell);
+    }
+    for (std::int16_t pos : start.playerPos) {
+        if (pos >= 0 && pos < facts.cellCount) facts.cells[std::size_t(pos)].player = true;
+    }
+    for (std::int16_t pos : start.targetPos) {
+        if (pos >= 0 && pos < facts.cellCount) facts.targets.push_back(pos);
+    }
+    // Players: also where a carry ends (a carry checks nothing).
+    for (int cell = 0; cell < facts.cellCount; ++cell) {
+        for (Dir dir : conveyorDirs(facts.cells[std::size_t(cell)])) {
+            int next = neighbour(start, cell, dir);
+            if (next >= 0) facts.cells[std::size_t(next)].player = true;
+        }
+    }
+    // Boxes: where they start and where moves can take them from there; beams: as far
+    // as nothing stops them for ever. A player steps onto the cell of the box it pushes
+    // and into any beam, and where it can stand, it can push from: until nothing grows.
+    for (bool grown = true; grown;) {
+        markReachableBoxes(start, facts);
+        castPossibleBeams(start, facts);
+        grown = false;
+        for (CellFacts& c : facts.cells) {
+            bool player = c.player || c.box || c.beamH || c.beamV;
+            grown = grown || player != c.player;
+            c.player = player;
+        }
+    }
+    for (int cell = 0; cell < facts.cellCount; ++cell) {
+        if (facts.cells[std::size_t(cell)].box) facts.boxCells.push_back(cell);
+    }
+    measureBoxesToTargets(start, facts);
+    return facts;
+}
+
+bool exitsCanStillOpen(const MapFacts& facts, const MapState& board) {
+    if (facts.targets.empty()) return true;
+    for (int cell : facts.exitCells) {
+        if ((board.cells[std::size_t(cell)] & kTileMask) == OpenExit) return true;
+    }
+    std::size_t live = 0;
+    for (int cell : facts.boxCells) {
+        live += (board.cells[std::size_t(cell)] & kBox) &&
+                facts.cells[std::size_t(cell)].boxToTarget >= 0;
+    }
+    return live >= facts.targets.size();
+}
+
+std::vector<int> playerWalk(const MapState& start, const MapFacts& facts,
+                            const std::vector<int>& from) {
+    std::vector<int> steps(std::size_t(facts.cellCount), -1);
+    std::deque<int> queue;
+    for (int cell : from) {
+        if (cell < 0 || cell >= facts.cellCount || steps[std::size_t(cell)] == 0) continue;
+        steps[std::size_t(cell)] = 0;
+        queue.push_back(cell);
+    }
+    while (!queue.empty()) {
+        int cell = queue.front();
+        queue.pop_front();
+        for (Dir dir : kDirs) {
+            int next = neighbour(start, cell, dir);
+            if (next < 0 || !facts.cells[std::size_t(next)].player || steps[std::size_t(next)] >= 0)
+                continue;
+            steps[std::size_t(next)] = steps[std::size_t(cell)] + 1;
+            queue.push_back(next);
+        }
+    }
+    return steps;
+}

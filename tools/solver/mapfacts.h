@@ -1,0 +1,53 @@
+// What can ever happen on one map, worked out before a search: the bytes each cell can
+// hold, where a box can stand and travel, where a player can be. Every fact is an
+// over-approximation: it may allow more than play ever reaches, never less, so that the
+// state key built on it is exact and the pruning built on it never cuts a solvable map.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "board/mapstate.h"
+
+// What one cell can become.
+struct CellFacts {
+    std::uint32_t tiles = 0; // bit t set: the cell can show tile code t
+    bool box = false;        // a box can stand on it
+    bool beamH = false;      // a horizontal beam can cross it
+    bool beamV = false;      // a vertical beam can cross it
+    bool player = false;     // a player can stand on it
+    int boxToTarget = -1;    // a box's moves from here to the nearest target; -1: none
+    bool canHaveTile(int tile) const { return (tiles >> tile) & 1u; }
+};
+
+struct MapFacts {
+    int cellCount = 0;
+    std::vector<CellFacts> cells;
+    // The registered targets, the cells that can be an exit (open or closed) and the cells
+    // a box can ever stand on.
+    std::vector<int> targets;
+    std::vector<int> exitCells;
+    std::vector<int> boxCells;
+
+    // Every byte the cell can hold, its starting byte first.
+    std::vector<std::uint8_t> values(const MapState& start, int cell) const;
+};
+
+// The facts of a map about to be played from start (as startMap leaves it).
+MapFacts analyseMap(const MapState& start);
+
+// The fewest steps from any of the cells from to each cell, over the cells a player can
+// stand on, boxes and doors not counted; -1 where none leads.
+std::vector<int> playerWalk(const MapState& start, const MapFacts& facts,
+                            const std::vector<int>& from);
+
+// Whether a pushed box, or a stepping player, may enter a cell showing tile: asked of the
+// game's own move check on a small board. Conveyors lead on and count as enterable.
+bool boxMayEnter(int tile);
+bool playerMayEnter(int tile);
+
+// The one pruning rule. A map can only be solved through an open exit; while no cell
+// shows one, the exits must still open, which needs a box on every registered target at
+// once. False when too few boxes stand where they can still reach a target for that:
+// no solution lies ahead of board. Boxes are never made, only moved, sunk or merged.
+bool exitsCanStillOpen(const MapFacts& facts, const MapState& board);
