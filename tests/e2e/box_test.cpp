@@ -257,8 +257,8 @@ TEST(Box, HelpTellsTheOptionsAndTheKeys) {
     for (const char* text :
          {"--headless", "--root DIR", "--keys SCRIPT", "--keys-file FILE", "--shot FILE.png",
           "--param NAME=VALUE", "--scale N", "--fullscreen", "--tv IMAGE", "--font FILE",
-          "Escape or Home", "F5 or R", "Backspace or F1", "screenshot  F12", "builtin:", "moves:MOVES",
-          "wait:N", "shot:FILE.png"})
+          "Escape or Home", "F5 or R", "Backspace or F1", "screenshot  F12",
+          "builtin:", "moves:MOVES", "wait:N", "shot:FILE.png"})
         EXPECT_NE(run.out.find(text), std::string::npos) << text;
 }
 
@@ -291,6 +291,8 @@ TEST(Box, WithoutADisplayTheWindowAndPlayEndAtOnceAndSayWhatToDoInstead) {
                               {"XDG_RUNTIME_DIR", std::nullopt},
                               {"ASAN_OPTIONS", "detect_leaks=0"}};
         noDisplay["DISPLAY"] = c.display ? std::optional<std::string>(c.display) : std::nullopt;
+        // scripts/play starts the tarvo-box of this build.
+        noDisplay["TARVO_BUILD"] = e2e::kBox.substr(0, e2e::kBox.rfind('/'));
         for (const std::vector<std::string>& command :
              {e2e::boxCommand({"--root", root.path, kProbe}),
               {std::string(TARVO_SOURCE) + "/scripts/play", "--root", root.path}}) {

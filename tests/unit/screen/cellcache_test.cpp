@@ -68,7 +68,9 @@ TEST_F(CellCache, APictureKeepsItsPlaceWhileUsedAndTheOneUsedLongestAgoMakesRoom
 }
 
 TEST_F(CellCache, ABoardWithMoreDifferentCellsThanTheCacheHoldsIsDrawnRight) {
-    loadGrid({std::string(24, '-'), std::string(24, '-'), std::string(23, '-') + "P"});
+    Grid rows(3, std::string(24, '-'));
+    rows[2][23] = 'P';
+    loadGrid(rows);
     map.width = 24;
     map.height = 12;
     int cells = map.width * map.height;
