@@ -8,9 +8,13 @@
 
 #ifdef TARVO_WITH_SDL
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -56,10 +60,61 @@ std::vector<std::uint32_t> scaled(const std::uint32_t* pixels, int width, int he
     return out;
 }
 
-bool loadBmp(const std::string& path, std::string& error) {
-    SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
+// The TV picture's file: read only from a regular file (a FIFO would block, a device
+// never end) of at most kMaxTvFile bytes, whole, in one go.
+constexpr std::size_t kMaxTvFile = 64 << 20;
+// The largest picture decoded: it is scaled down to the screen anyway.
+constexpr std::size_t kMaxTvPixels = 4096 * 4096;
+
+bool readTvFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot open the TV picture " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0;
+    if (!ok) {
+        error = "cannot read the TV picture " + path + ": " + std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        error = "the TV picture " + path + " is not a regular file";
+        ok = false;
+    } else if (std::uint64_t(st.st_size) > kMaxTvFile) {
+        error = "the TV picture " + path + " is larger than 64 MiB";
+        ok = false;
+    }
+    if (ok) {
+        bytes.resize(std::size_t(st.st_size));
+        std::size_t filled = 0;
+        while (filled < bytes.size()) {
+            ssize_t got = read(fd, bytes.data() + filled, bytes.size() - filled);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            filled += std::size_t(got);
+        }
+        bytes.resize(filled);
+    }
+    close(fd);
+    return ok;
+}
+
+bool tooLarge(const std::string& path, std::size_t width, std::size_t height, std::string& error) {
+    if (width == 0 || height == 0 || width * height > kMaxTvPixels) {
+        error = "the TV picture " + path + " is " + std::to_string(width) + " x " +
+                std::to_string(height) + " pixels; at most 4096 x 4096 are read";
+        return true;
+    }
+    return false;
+}
+
+bool loadBmp(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
+    SDL_Surface* loaded = SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
     if (loaded == nullptr) {
         error = "cannot read the TV picture " + path + ": " + SDL_GetError();
+        return false;
+    }
+    if (tooLarge(path, std::size_t(loaded->w), std::size_t(loaded->h), error)) {
+        SDL_FreeSurface(loaded);
         return false;
     }
     SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
@@ -81,12 +136,16 @@ bool loadBmp(const std::string& path, std::string& error) {
     return true;
 }
 
-bool loadPng(const std::string& path, std::string& error) {
+bool loadPng(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
 #ifdef TARVO_WITH_PNG
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+    if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) {
         error = "cannot read the TV picture " + path + ": " + image.message;
+        return false;
+    }
+    if (tooLarge(path, image.width, image.height, error)) {
+        png_image_free(&image);
         return false;
     }
     image.format = PNG_FORMAT_BGRA; // 0xAARRGGBB in a little-endian word
@@ -103,6 +162,7 @@ bool loadPng(const std::string& path, std::string& error) {
     tv = scaled(pixels.data(), int(image.width), int(image.height));
     return true;
 #else
+    (void)bytes;
     error = "cannot read the TV picture " + path + ": this build reads BMP pictures only";
     return false;
 #endif
@@ -113,16 +173,12 @@ bool loadTv(const std::string& path, std::string& error) {
         tv = testCard();
         return true;
     }
-    unsigned char magic[4] = {};
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        std::size_t got = std::fread(magic, 1, sizeof magic, file);
-        std::fclose(file);
-        if (got >= 2 && magic[0] == 'B' && magic[1] == 'M') return loadBmp(path, error);
-        if (got == 4 && std::memcmp(magic, "\x89PNG", 4) == 0) return loadPng(path, error);
-        error = "the TV picture " + path + " is neither a PNG nor a BMP image";
-        return false;
-    }
-    error = "cannot open the TV picture " + path + ": " + std::strerror(errno);
+    std::vector<std::uint8_t> bytes;
+    if (!readTvFile(path, bytes, error)) return false;
+    if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return loadBmp(path, bytes, error);
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "\x89PNG", 4) == 0)
+        return loadPng(path, bytes, error);
+    error = "the TV picture " + path + " is neither a PNG nor a BMP image";
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -297,6 +298,34 @@ TEST_F(WindowTest, F12SavesNumberedScreenshotsIntoTheCurrentDirectory) {
         EXPECT_EQ(at(100, 100), 2) << name;
         EXPECT_EQ(at(400, 400), 0) << name;
         EXPECT_EQ(at(719, 575), 5) << name;
+    }
+}
+
+// A TV picture is read whole from a regular file: a FIFO (which would block), a folder or
+// a file that is no picture are refused at once, and tarvo-box fails without a window.
+TEST_F(WindowTest, TvPicturesThatCannotBeReadAreRefusedAtOnce) {
+    std::string missing = missingForWindow("xwd", "x11-apps");
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    display.emplace();
+    ASSERT_FALSE(display->name().empty()) << "Xvfb did not start";
+    std::string fifo = dir.path + "/tv.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char* says;
+    } cases[] = {
+        {fifo, "is not a regular file"},
+        {dir.path, "is not a regular file"},
+        {dir.write("tv.png", "not a picture"), "is neither a PNG nor a BMP image"},
+        {dir.path + "/missing.png", "cannot open the TV picture"},
+    };
+    for (const auto& c : cases) {
+        e2e::Run run = e2e::runProgram(
+            e2e::boxCommand({"--root", dir.path, "--tv", c.path, e2e::kProbe}),
+            {{"DISPLAY", display->name()}, {"ASAN_OPTIONS", "detect_leaks=0"}}, 20000);
+        EXPECT_EQ(run.status, 2) << c.path << ": " << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("probe: drawn"), std::string::npos) << run.out;
     }
 }
 
