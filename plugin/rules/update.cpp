@@ -1,6 +1,7 @@
 #include "rules/update.h"
 
 #include <array>
+#include <cstring>
 
 #include "board/cells.h"
 #include "rules/laser.h"
@@ -10,9 +11,59 @@ namespace {
 // Forces the next laser-switch comparison to see a change.
 constexpr std::uint8_t kLaserCountForced = 255;
 
+// The passes look at eight cell bytes at once to skip the many that cannot matter.
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+
+// Whether any of the eight bytes in word carries a box.
+constexpr bool anyBox(std::uint64_t word) {
+    return (word & (kBox * kEveryByte)) != 0;
+}
+
+// Whether any of the eight bytes in word is a whole door byte (DoorRedA to DoorBlueB): a
+// byte's top bit comes out set where its low seven bits reach DoorRedA but not beyond
+// DoorBlueB and it has no top bit of its own. No sum carries into the next byte.
+constexpr bool anyDoor(std::uint64_t word) {
+    std::uint64_t low = word & (0x7F * kEveryByte);
+    std::uint64_t reached = low + (0x80 - DoorRedA) * kEveryByte;
+    std::uint64_t beyond = low + (0x7F - DoorBlueB) * kEveryByte;
+    return (reached & ~beyond & ~word & (0x80 * kEveryByte)) != 0;
+}
+
+// Every byte value at each of the eight places, among bytes that are no doors (from just
+// below and above the doors to all bits set): the word tests agree with the byte tests.
+constexpr bool wordTestsAgree() {
+    for (std::uint64_t filler : {std::uint64_t(0), std::uint64_t(DoorRedA - 1),
+                                 std::uint64_t(DoorBlueB + 1), std::uint64_t(0xDF)}) {
+        for (int place = 0; place < 8; ++place) {
+            for (int byte = 0; byte < 256; ++byte) {
+                std::uint64_t word = filler * kEveryByte;
+                word &= ~(std::uint64_t(0xFF) << (8 * place));
+                word |= std::uint64_t(byte) << (8 * place);
+                if (anyDoor(word) != isDoor(byte)) return false;
+                if (anyBox(word) != ((byte & kBox) != 0)) return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(wordTestsAgree());
+
+// The first cell from j on that may matter: the start of the first eight cells for which
+// may holds, or of the last few cells; cellCount when none is left.
+int nextCandidate(const MapState& board, int j, int cellCount, bool (*may)(std::uint64_t)) {
+    for (; j + 8 <= cellCount; j += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, board.cells.data() + j, 8);
+        if (may(word)) return j;
+    }
+    return j;
+}
+
 // A door (whole byte 21-28) opens when every key of its colour has been collected.
 void openDoors(MapState& board, RuleState& rules, int cellCount) {
-    for (int j = 0; j < cellCount; ++j) {
+    if (board.keysLeft[0] && board.keysLeft[1] && board.keysLeft[2] && board.keysLeft[3]) return;
+    for (int j = nextCandidate(board, 0, cellCount, anyDoor); j < cellCount;
+         j = nextCandidate(board, j + 1, cellCount, anyDoor)) {
         std::uint8_t cell = board.cells[j];
         if (!isDoor(cell)) continue;
         if (board.keysLeft[doorColour(cell)] != 0) continue;
@@ -49,7 +100,9 @@ bool carryBox(MapState& board, int cell) {
 
 // The first box event from index 0 upward, and no other in this pass.
 void oneBoxEvent(MapState& board, int cellCount) {
-    for (int j = 0; j < cellCount; ++j) {
+    for (int j = nextCandidate(board, 0, cellCount, anyBox); j < cellCount;
+         j = nextCandidate(board, j + 1, cellCount, anyBox)) {
+        if (!(board.cells[j] & kBox)) continue; // both events need a box
         if (sinkBox(board, j) || carryBox(board, j)) return;
     }
 }
@@ -96,17 +149,23 @@ void replaceWholeBytes(MapState& board, int cellCount, std::uint8_t from, std::u
 
 // Exits close when a registered target loses its box and open when all carry one.
 void targetsAndExits(MapState& board, RuleState& rules, int cellCount) {
-    int registered = 0, covered = 0;
+    // Unused slots hold -1: when every slot is negative, no target is registered.
+    std::int16_t everySlot = -1;
+    for (std::int16_t pos : board.targetPos) everySlot &= pos;
+    bool allCovered = true; // the first registered target without a box settles it
     for (std::int16_t pos : board.targetPos) {
+        if (everySlot < 0) break;
         if (pos < 0 || pos >= cellCount) continue;
-        ++registered;
-        covered += (board.cells[pos] & kBox) != 0;
+        if (!(board.cells[pos] & kBox)) {
+            allCovered = false;
+            break;
+        }
     }
-    if (covered < registered && rules.exitsOpen == 1) {
+    if (!allCovered && rules.exitsOpen == 1) {
         rules.exitsOpen = 0;
         replaceWholeBytes(board, cellCount, OpenExit, ClosedExit);
     }
-    if (covered == registered && rules.exitsOpen == 0) {
+    if (allCovered && rules.exitsOpen == 0) {
         rules.exitsOpen = 1;
         replaceWholeBytes(board, cellCount, ClosedExit, OpenExit);
     }

@@ -12,6 +12,18 @@ int bitsFor(unsigned largest) {
     return bits;
 }
 
+// Overwrites the field of bits bits at bit offset of key with value.
+void putBits(std::uint8_t* key, std::size_t offset, unsigned value, int bits) {
+    for (int bit = 0; bit < bits; ++bit) {
+        std::size_t place = offset + std::size_t(bit);
+        auto mask = std::uint8_t(1u << (place & 7));
+        if ((value >> bit) & 1u)
+            key[place >> 3] |= mask;
+        else
+            key[place >> 3] &= std::uint8_t(~mask);
+    }
+}
+
 bool anySlot(const std::array<std::int16_t, kMaxSwitches>& slots) {
     for (std::int16_t pos : slots) {
         if (pos >= 0) return true;
@@ -156,14 +168,7 @@ bool KeyLayout::encodeChange(const MapState& before, const std::uint8_t* beforeK
             const Cell& cell = cells_[std::size_t(field)];
             std::uint8_t code = cell.code[board.cells[index]];
             if (code == kNoCode) return false;
-            for (int bit = 0; bit < cell.bits; ++bit) {
-                std::size_t place = cell.offset + std::size_t(bit);
-                auto mask = std::uint8_t(1u << (place & 7));
-                if ((code >> bit) & 1u)
-                    key[place >> 3] |= mask;
-                else
-                    key[place >> 3] &= std::uint8_t(~mask);
-            }
+            putBits(key, cell.offset, code, cell.bits);
         }
     }
     return true;
@@ -184,4 +189,9 @@ void KeyLayout::decode(const std::uint8_t* key, MapState& board, RuleState& rule
     rules.exitsOpen = std::uint8_t(in.get(1));
     for (const Cell& cell : cells_)
         board.cells[std::size_t(cell.index)] = cell.bytes[in.get(cell.bits)];
+}
+
+void KeyLayout::placePlayer(std::uint8_t* key, int player, int cell) const {
+    putBits(key, std::size_t(activeBits_) + std::size_t(player * positionBits_), unsigned(cell + 1),
+            positionBits_);
 }

@@ -40,6 +40,8 @@ class KeyLayout {
     // Unpacks key into board and rules; board must be a copy of the start record, or a
     // record decoded earlier with this layout.
     void decode(const std::uint8_t* key, MapState& board, RuleState& rules) const;
+    // Writes cell (-1: gone through an exit) as player's position into key.
+    void placePlayer(std::uint8_t* key, int player, int cell) const;
 
   private:
     struct Cell {

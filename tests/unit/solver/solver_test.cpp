@@ -43,6 +43,13 @@ TEST_P(ShortestCases, FoundAndProven) {
     EXPECT_EQ(report.lowerBound, int(c.turns));
     load(c.rows);
     expectSolvedBy(report.moves);
+
+    // The guided search, a walk and an event a step, solves it too, perhaps in more turns.
+    SolveReport any = solve(c.rows, false);
+    ASSERT_EQ(any.status, SolveStatus::Solved);
+    EXPECT_GE(any.moves.size(), c.turns);
+    load(c.rows);
+    expectSolvedBy(any.moves);
 }
 
 INSTANTIATE_TEST_SUITE_P(
