@@ -1,7 +1,9 @@
 #include "solver/mapfacts.h"
 
+#include <algorithm>
 #include <array>
 #include <deque>
+#include <utility>
 
 #include "board/cells.h"
 #include "rules/movecheck.h"
@@ -217,6 +219,7 @@ MapFacts analyseMap(const MapState& start) {
         c.beamV = (byte & kBeamV) != 0;
         c.player = (c.tiles & kPlayerTiles) != 0;
         if (c.canHaveTile(OpenExit) || c.canHaveTile(ClosedExit)) facts.exitCells.push_back(cell);
+        facts.conveyors = facts.conveyors || !conveyorDirs(c).empty();
     }
     for (std::int16_t pos : start.playerPos) {
         if (pos >= 0 && pos < facts.cellCount) facts.cells[std::size_t(pos)].player = true;
@@ -251,6 +254,59 @@ MapFacts analyseMap(const MapState& start) {
     return facts;
 }
 
+namespace {
+
+// Boxes taken as fixed while asking whether another can move: the deepest chain of boxes
+// that the question follows; beyond it a box counts as free to move.
+constexpr std::size_t kFrozenChain = 8;
+
+struct Held {
+    std::array<int, kFrozenChain> cells;
+    std::size_t count = 0;
+    bool has(int cell) const {
+        return std::find(cells.begin(), cells.begin() + long(count), cell) !=
+               cells.begin() + long(count);
+    }
+};
+
+bool frozenWith(const MapFacts& facts, const MapState& board, int cell, Held& held);
+
+// Whether the cell holds a box that can never move: one held fixed, or frozen itself.
+bool fixedBox(const MapFacts& facts, const MapState& board, int cell, Held& held) {
+    if (!(board.cells[std::size_t(cell)] & kBox)) return false;
+    if (held.has(cell)) return true;
+    return held.count < kFrozenChain && frozenWith(facts, board, cell, held);
+}
+
+// Whether a player on cell behind can ever push the box in front of it onto cell ahead.
+bool pushPossible(const MapFacts& facts, const MapState& board, int behind, int ahead, Held& held) {
+    return behind >= 0 && ahead >= 0 && facts.cells[std::size_t(behind)].player &&
+           facts.cells[std::size_t(ahead)].box && !fixedBox(facts, board, behind, held) &&
+           !fixedBox(facts, board, ahead, held);
+}
+
+bool frozenWith(const MapFacts& facts, const MapState& board, int cell, Held& held) {
+    held.cells[held.count++] = cell;
+    bool frozen = true;
+    for (auto [one, other] : {std::pair{Dir::Left, Dir::Right}, std::pair{Dir::Up, Dir::Down}}) {
+        int a = neighbour(board, cell, one), b = neighbour(board, cell, other);
+        if (pushPossible(facts, board, a, b, held) || pushPossible(facts, board, b, a, held)) {
+            frozen = false;
+            break;
+        }
+    }
+    --held.count;
+    return frozen;
+}
+
+} // namespace
+
+bool boxFrozen(const MapFacts& facts, const MapState& board, int cell) {
+    if (facts.conveyors || !(board.cells[std::size_t(cell)] & kBox)) return false;
+    Held held;
+    return frozenWith(facts, board, cell, held);
+}
+
 bool exitsCanStillOpen(const MapFacts& facts, const MapState& board) {
     if (facts.targets.empty()) return true;
     for (int cell : facts.exitCells) {
@@ -258,8 +314,9 @@ bool exitsCanStillOpen(const MapFacts& facts, const MapState& board) {
     }
     std::size_t live = 0;
     for (int cell : facts.boxCells) {
-        live += (board.cells[std::size_t(cell)] & kBox) &&
-                facts.cells[std::size_t(cell)].boxToTarget >= 0;
+        const CellFacts& c = facts.cells[std::size_t(cell)];
+        live += (board.cells[std::size_t(cell)] & kBox) && c.boxToTarget >= 0 &&
+                (c.boxToTarget == 0 || !boxFrozen(facts, board, cell));
     }
     return live >= facts.targets.size();
 }

@@ -28,6 +28,8 @@ struct MapFacts {
     std::vector<int> targets;
     std::vector<int> exitCells;
     std::vector<int> boxCells;
+    // Some cell can show a conveyor: a box can move without a push.
+    bool conveyors = false;
 
     // Every byte the cell can hold, its starting byte first.
     std::vector<std::uint8_t> values(const MapState& start, int cell) const;
@@ -46,8 +48,16 @@ std::vector<int> playerWalk(const MapState& start, const MapFacts& facts,
 bool boxMayEnter(int tile);
 bool playerMayEnter(int tile);
 
+// Whether the box on cell can never move again. Without conveyors on the map a box moves
+// only when pushed, which needs a player behind it and room in front; along the row and
+// along the column both ways are denied for ever by cells off the board, cells where no
+// player or no box can ever be, and boxes that can never move themselves. Always false on
+// a map with conveyors.
+bool boxFrozen(const MapFacts& facts, const MapState& board, int cell);
+
 // The one pruning rule. A map can only be solved through an open exit; while no cell
 // shows one, the exits must still open, which needs a box on every registered target at
-// once. False when too few boxes stand where they can still reach a target for that:
-// no solution lies ahead of board. Boxes are never made, only moved, sunk or merged.
+// once. False when too few boxes stand where they can still reach a target for that (a
+// frozen box can only if it stands on one): no solution lies ahead of board. Boxes are never made,
+// only moved, sunk or merged.
 bool exitsCanStillOpen(const MapFacts& facts, const MapState& board);

@@ -14,6 +14,9 @@ namespace {
 
 constexpr SolveLimits kLimits = {10, 64u << 20, 1};
 
+// Four boxes in a block, frozen for good away from the target; the fifth box is enough.
+const Grid kFrozenBlock = {"oo---", "oo-T-", "P---x", "-o---", "-----"};
+
 struct MustNotCut {
     const char* what;
     Grid rows;
@@ -54,7 +57,46 @@ INSTANTIATE_TEST_SUITE_P(
         // The door is a wall until the key is taken; then the box goes through.
         MustNotCut{"a door opens for a box", {"-r--x", "PoRT-"}, 0},
         // The one way to the target leads over the hole, which the other box fills.
-        MustNotCut{"a hole that a box fills", {"----", "-o-#", "Po.T", "---x"}, 0}));
+        MustNotCut{"a hole that a box fills", {"----", "-o-#", "Po.T", "---x"}, 0},
+        MustNotCut{"a block of frozen boxes", kFrozenBlock, 0}));
+
+struct Freeze {
+    const char* what;
+    Grid rows;
+    int cell; // a box's cell
+    bool frozen;
+};
+
+void PrintTo(const Freeze& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class FrozenBoxes : public GameTest, public ::testing::WithParamInterface<Freeze> {};
+
+// A frozen box can never move again: the rule counts it out unless it stands on a target.
+TEST_P(FrozenBoxes, CanNeverMoveAgain) {
+    const Freeze& c = GetParam();
+    load(c.rows);
+    MapFacts facts = analyseMap(board);
+    EXPECT_EQ(boxFrozen(facts, board, c.cell), c.frozen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, FrozenBoxes,
+    ::testing::Values(
+        Freeze{"a box in a corner of the board", {"o--", "-P-", "--x"}, 0, true},
+        Freeze{"a box in the open", {"---", "-o-", "P-x"}, 4, false},
+        Freeze{"a box against a wall can slide along it", {"#--", "#o-", "#P-", "--x"}, 4, false},
+        Freeze{"a block of four boxes", {"-----", "-oo--", "-oo--", "P---x"}, 6, true},
+        Freeze{
+            "two boxes side by side, room above and below", {"---", "oo-", "P--", "--x"}, 3, false},
+        Freeze{"a box of the block beside the target", kFrozenBlock, 6, true},
+        // Where the ledge is, a player can stand but no box: the box can go right.
+        Freeze{"a ledge behind a box against a wall", {"#=o-", "#-P-", "---x"}, 2, false},
+        // The door opens once the key is taken: a player can then stand in it.
+        Freeze{"a door beside a box in a corner", {"Ro--", "##-r", "P--x"}, 1, false},
+        // A conveyor can carry or shove any box: nothing counts as frozen.
+        Freeze{"a map with a conveyor", {"o-8", "-P-", "--x"}, 0, false}));
 
 TEST(BoxesThatCanStillReachTargets, AreCountedOnlyWhileEveryExitIsClosed) {
     TestGame game;
