@@ -100,10 +100,16 @@ int Estimate::operator()(const MapState& board) const {
         ++left;
         goal[std::size_t(item.cell)] = 1;
     }
-    if (left == 0) {
+    // While targets still wait for boxes, the exits stay shut: the boxes, not the exits,
+    // are where the player is wanted (the walk to the nearest box counts below).
+    bool boxesWanted = false;
+    for (int cell : facts_.targets)
+        boxesWanted = boxesWanted || !(board.cells[std::size_t(cell)] & kBox);
+    if (left == 0 && !boxesWanted) {
         for (int cell : facts_.exitCells) goal[std::size_t(cell)] = 1;
     }
-    int estimate = left * kItemWeight + walkNow(board, active, goal);
+    int estimate =
+        left * kItemWeight + (left == 0 && boxesWanted ? 0 : walkNow(board, active, goal));
     for (std::int16_t pos : board.playerPos) {
         if (pos < 0) continue;
         estimate += kItemWeight;

@@ -76,7 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
         // box to the target.
         Shortest{"idle turns to wait for a box", {"Po666T", "-x####"}, 5},
         // A box fills the hole that the player then walks over.
-        Shortest{"a hole filled by a box", {"Po.E"}, 4}));
+        Shortest{"a hole filled by a box", {"Po.E"}, 4},
+        // After the diamond, the conveyors carry the player one way, a cell a turn, to the
+        // cell before the exit: a walk that does not lead back.
+        Shortest{"conveyors carry a player one way", {"-D#----", "P6666-E", "-------"}, 9}));
 
 TEST_F(Solver, AnyMoveStringItFindsSolvesTheMap) {
     Grid rows = {"P-r", "##R", "E--"};
