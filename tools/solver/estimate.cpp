@@ -12,6 +12,9 @@ namespace {
 constexpr int kItemWeight = 60;
 // The reward for a hole filled: boxes are there to fill holes or hold down switches.
 constexpr int kHoleWeight = 10;
+// The weight of a hole still open on a player's way to an exit: the box to fill it must
+// not be spent elsewhere.
+constexpr int kExitHoleWeight = 30;
 // The weight of one box move still to make.
 constexpr int kBoxWeight = 2;
 // The distance taken for a walk that leads nowhere.
@@ -35,7 +38,8 @@ int walk(const std::vector<int>& steps, int cell) {
 
 } // namespace
 
-Estimate::Estimate(const MapState& start, const MapFacts& facts) : facts_(facts) {
+Estimate::Estimate(const MapState& start, const MapFacts& facts, Guide guide)
+    : facts_(facts), guide_(guide) {
     // Keys count only where a door of their colour waits for them; diamonds always count.
     bool doorOfColour[4] = {};
     for (int cell = 0; cell < facts.cellCount; ++cell) {
@@ -115,8 +119,18 @@ int Estimate::operator()(const MapState& board) const {
         estimate += kItemWeight;
         if (pos != active) estimate += walk(exitDistance_, pos) / 2;
     }
-    for (int cell : holes_) {
-        if ((board.cells[std::size_t(cell)] & kTileMask) == Hole) estimate += kHoleWeight;
+    if (guide_ == Guide::Exits) {
+        thread_local std::vector<int> crossed;
+        holesToExits(facts_, board, crossed);
+        for (std::int16_t pos : board.playerPos) {
+            if (pos >= 0 && crossed[std::size_t(pos)] > 0) {
+                estimate += kExitHoleWeight * crossed[std::size_t(pos)];
+            }
+        }
+    } else {
+        for (int cell : holes_) {
+            if ((board.cells[std::size_t(cell)] & kTileMask) == Hole) estimate += kHoleWeight;
+        }
     }
     if (!facts_.targets.empty()) {
         // The boxes nearest to targets, as many as there are targets, and the active

@@ -12,7 +12,10 @@
 // overestimate.
 class Estimate {
   public:
-    Estimate(const MapState& start, const MapFacts& facts);
+    // Which open holes count: every one (boxes are there to fill holes), or those on the
+    // players' ways to the exits (a box spent elsewhere may strand a player).
+    enum class Guide { Holes, Exits };
+    Estimate(const MapState& start, const MapFacts& facts, Guide guide);
     int operator()(const MapState& board) const;
 
   private:
@@ -24,6 +27,7 @@ class Estimate {
         int tile;
     };
     const MapFacts& facts_;
+    Guide guide_;
     std::vector<Item> items_;
     std::vector<int> holes_;                 // the cells that start as holes
     std::vector<int> exitDistance_;          // a player's walk to the nearest exit

@@ -321,6 +321,55 @@ bool exitsCanStillOpen(const MapFacts& facts, const MapState& board) {
     return live >= facts.targets.size();
 }
 
+void holesToExits(const MapFacts& facts, const MapState& board, std::vector<int>& crossed) {
+    thread_local std::deque<int> queue;
+    crossed.assign(std::size_t(facts.cellCount), -1);
+    queue.clear();
+    for (int exit : facts.exitCells) {
+        crossed[std::size_t(exit)] = 0;
+        queue.push_back(exit);
+    }
+    // Cells in order of holes crossed: a step into a hole goes to the back of the queue.
+    while (!queue.empty()) {
+        int cell = queue.front();
+        queue.pop_front();
+        int here = crossed[std::size_t(cell)];
+        for (Dir dir : kDirs) {
+            int next = neighbour(board, cell, dir);
+            if (next < 0 || !facts.cells[std::size_t(next)].player) continue;
+            std::uint8_t byte = board.cells[std::size_t(next)];
+            int cost = (byte & kTileMask) == Hole && !(byte & kBox) ? 1 : 0;
+            int& seen = crossed[std::size_t(next)];
+            if (seen >= 0 && seen <= here + cost) continue;
+            seen = here + cost;
+            if (cost == 0)
+                queue.push_front(next);
+            else
+                queue.push_back(next);
+        }
+    }
+}
+
+bool exitsWithinReach(const MapFacts& facts, const MapState& board) {
+    thread_local std::vector<int> crossed;
+    int boxes = 0, holes = 0;
+    for (int cell = 0; cell < facts.cellCount; ++cell) {
+        std::uint8_t byte = board.cells[std::size_t(cell)];
+        if (byte & kBox)
+            boxes += !boxFrozen(facts, board, cell);
+        else
+            holes += (byte & kTileMask) == Hole;
+    }
+    if (holes <= boxes) return true;
+    holesToExits(facts, board, crossed);
+    for (std::int16_t pos : board.playerPos) {
+        if (pos < 0 || pos >= facts.cellCount) continue;
+        int needed = crossed[std::size_t(pos)];
+        if (needed < 0 || needed > boxes) return false;
+    }
+    return true;
+}
+
 std::vector<int> playerWalk(const MapState& start, const MapFacts& facts,
                             const std::vector<int>& from) {
     std::vector<int> steps(std::size_t(facts.cellCount), -1);

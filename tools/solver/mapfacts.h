@@ -61,3 +61,13 @@ bool boxFrozen(const MapFacts& facts, const MapState& board, int cell);
 // frozen box can only if it stands on one): no solution lies ahead of board. Boxes are never made,
 // only moved, sunk or merged.
 bool exitsCanStillOpen(const MapFacts& facts, const MapState& board);
+
+// The fewest open holes (no box in them) on a player's way from each cell to an exit, into
+// crossed (-1 where no way leads): walls stop the way, boxes, doors and beams do not.
+void holesToExits(const MapFacts& facts, const MapState& board, std::vector<int>& crossed);
+
+// A second rule. Every player must reach an exit, and a player can cross an open hole only
+// once a box has filled it: a box fills one hole, and boxes are never made. False when
+// some player cannot reach an exit without crossing more open holes than there are boxes
+// that can still move.
+bool exitsWithinReach(const MapFacts& facts, const MapState& board);

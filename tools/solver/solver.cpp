@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "board/cells.h"
 #include "host/keys.h"
 #include "rules/turn.h"
 #include "solver/estimate.h"
@@ -25,6 +26,10 @@ constexpr std::size_t kShortestBatch = 1024;
 // The share of the time that a shortest-solution search first spends looking for any
 // solution, whose length then bounds the proof.
 constexpr double kFirstLookShare = 0.25;
+// The share of the guided search's time that it first looks narrowly, and the slices of
+// time in which the narrow looks take turns.
+constexpr double kNarrowShare = 0.5;
+constexpr double kSlice = 0.25;
 // How often a running search reports.
 constexpr double kProgressEvery = 0.25;
 // Priorities beyond this one share its bucket.
@@ -36,7 +41,14 @@ constexpr char kColourKeys[kMaxPlayers] = {'r', 'g', 'y', 'b'};
 
 enum class Mode {
     Guided,   // by the guessed distance, for any solution fast, a walk and an event a step
+    Narrow,   // guided, a player stepping aside for another only where it likely matters
     Shortest, // by turns + the lower bound, for a shortest solution and its proof
+};
+
+// A search: its mode, and for the guided ones the guess that guides them.
+struct Look {
+    Mode mode;
+    Estimate::Guide guide = Estimate::Guide::Holes;
 };
 
 // A successor met while expanding a state, before it is stored.
@@ -56,6 +68,7 @@ struct Share {
     std::vector<std::uint8_t> regions; // guided: the region key of each state expanded
     std::uint64_t expanded = 0;
     bool fault = false;
+    bool narrowed = false; // some region was walked narrowly
 };
 
 // The cells the active player can walk to from where it stands while nothing else on the
@@ -68,13 +81,15 @@ struct Region {
     // one state for the search, told by the region's smallest cell.
     bool connected = false;
     int smallest = 0;
+    bool narrowed = false; // the colour keys were left out on some of its cells
 };
 
 // The end of one search.
 struct Phase {
     SolveStatus status = SolveStatus::TimeLimit;
     std::string moves;
-    bool proven = false; // moves is shortest, or (unsolvable) no solution exists
+    bool proven = false;   // moves is shortest, or (unsolvable) no solution exists
+    bool narrowed = false; // a narrow search left moves out: its end proves nothing
     int lowerBound = 0;
     std::uint64_t expanded = 0;
     std::uint64_t stored = 0;
@@ -126,12 +141,45 @@ class Searcher {
     Searcher(const MapState& start, const RuleState& rules, const SolveLimits& limits,
              const ProgressFn& progress)
         : start_(start), rules_(rules), limits_(limits), progress_(progress),
-          facts_(analyseMap(start)), layout_(start, facts_), estimate_(start, facts_),
-          bound_(start, facts_), began_(Clock::now()) {}
+          facts_(analyseMap(start)), layout_(start, facts_),
+          holesGuide_(start, facts_, Estimate::Guide::Holes),
+          exitsGuide_(start, facts_, Estimate::Guide::Exits), bound_(start, facts_),
+          began_(Clock::now()) {}
 
     // Searches in mode until the deadline. known, when not empty, is a solution found
     // before: a shortest search then looks only for shorter ones.
-    Phase search(Mode mode, const std::string& known, Clock::time_point deadline) const;
+    Phase search(Look look, const std::string& known, Clock::time_point deadline) const;
+
+    // One search in progress: its tables live on between calls of run, so that searches
+    // can take turns without losing what they have seen.
+    class Run {
+      public:
+        // A search as look, within memoryBytes for its tables; known as in search.
+        Run(const Searcher& searcher, Look look, const std::string& known, std::size_t memoryBytes);
+        // Searches on until deadline or an end: a solution, every state seen, a limit, a
+        // fault. The search as it stands (status TimeLimit while it can go on).
+        const Phase& run(Clock::time_point deadline);
+        bool ended() const { return phase_.status != SolveStatus::TimeLimit; }
+        const Phase& phase() const { return phase_; }
+
+      private:
+        const Phase& finish(SolveStatus status);
+        std::size_t memoryBytes() const {
+            return store_.memoryBytes() + regions_.memoryBytes() + open_.memoryBytes();
+        }
+
+        const Searcher& s_;
+        Look look_;
+        std::size_t memoryBytes_;
+        Phase phase_;
+        std::uint32_t best_;
+        StateStore store_;
+        StateStore regions_; // guided: the regions expanded
+        OpenList open_;
+        std::vector<Share> shares_;
+        std::vector<StateId> batch_;
+        double spent_ = 0; // seconds searched so far
+    };
     Clock::time_point began() const { return began_; }
 
   private:
@@ -140,6 +188,7 @@ class Searcher {
         RuleState rules;
         std::vector<std::uint8_t> key, hereKey, nextKey, regionKey;
         Region region;
+        bool fault = false; // a key could not be made
     };
 
     // The moves worth trying on board: the steps, an idle turn and the colour keys of the
@@ -153,18 +202,22 @@ class Searcher {
     // s.next, its rules in rules, its key in s.nextKey (unless solved). event returns true
     // to stop the walk. False when a key cannot be made (a fault).
     template <typename Event>
-    bool walkRegion(const MapState& board, const RuleState& rules, Scratch& s, Event&& event) const;
+    bool walkRegion(const MapState& board, const RuleState& rules, Scratch& s, bool narrow,
+                    Event&& event) const;
     // Keeps s.next (key s.nextKey), reached from state id by move in turns turns, unless it
     // is lost, hopeless, already stored, or (firstFound onwards) a repeat of a successor
     // of the same expansion.
-    void offer(Mode mode, std::uint32_t best, const StateStore& store, StateId id, const Scratch& s,
+    void offer(Look look, std::uint32_t best, const StateStore& store, StateId id, const Scratch& s,
                Outcome outcome, char move, std::uint32_t turns, std::size_t firstFound,
                Share& share) const;
-    void expand(Mode mode, std::uint32_t best, const StateStore& store, const StateStore& regions,
+    void expand(Look look, std::uint32_t best, const StateStore& store, const StateStore& regions,
                 StateId id, Scratch& scratch, Share& share) const;
-    void expandBatch(Mode mode, std::uint32_t best, const StateStore& store,
+    void expandBatch(Look look, std::uint32_t best, const StateStore& store,
                      const StateStore& regions, const std::vector<StateId>& batch,
                      std::vector<Share>& shares) const;
+    const Estimate& guess(Look look) const {
+        return look.guide == Estimate::Guide::Exits ? exitsGuide_ : holesGuide_;
+    }
     // The moves from the start to the guided search's state last, then move: the walks
     // between the stored states found again. Empty when they cannot be (a fault).
     std::string walkedPath(const StateStore& store, StateId last, char move) const;
@@ -175,7 +228,8 @@ class Searcher {
     const ProgressFn& progress_;
     MapFacts facts_;
     KeyLayout layout_;
-    Estimate estimate_;
+    Estimate holesGuide_;
+    Estimate exitsGuide_;
     TurnBound bound_;
     Clock::time_point began_;
 };
@@ -193,7 +247,7 @@ std::size_t Searcher::movesFor(const MapState& board,
 }
 
 template <typename Event>
-bool Searcher::walkRegion(const MapState& board, const RuleState& rules, Scratch& s,
+bool Searcher::walkRegion(const MapState& board, const RuleState& rules, Scratch& s, bool narrow,
                           Event&& event) const {
     thread_local std::vector<int> indexOf;               // by cell: its index in the region
     thread_local std::vector<std::pair<int, int>> steps; // quiet steps, to and from index
@@ -204,51 +258,86 @@ bool Searcher::walkRegion(const MapState& board, const RuleState& rules, Scratch
     region.cells.assign(1, first);
     region.from.assign(1, -1);
     region.move.assign(1, 0);
+    region.narrowed = false;
     indexOf.assign(std::size_t(facts_.cellCount), -1);
     steps.clear();
     if (first >= 0) indexOf[std::size_t(first)] = 0;
     char moves[sizeof kStepsAndIdle + kMaxPlayers];
     std::size_t count = movesFor(board, moves);
     std::size_t keyBytes = layout_.bytes();
-    s.hereKey = s.key;
-    for (std::size_t i = 0; i < region.cells.size(); ++i) {
+    // Plays move m from the region's cell i: a quiet walk grows the region, anything else
+    // is an event. True when event asks to stop.
+    std::size_t hereIndex = SIZE_MAX; // the region's cell that s.here shows
+    auto turn = [&](std::size_t i, std::size_t m) {
         int cell = region.cells[i];
-        s.here = board;
-        if (first >= 0) {
-            s.here.playerPos[std::size_t(active)] = std::int16_t(cell);
-            layout_.placePlayer(s.hereKey.data(), active, cell);
+        if (i != hereIndex) {
+            hereIndex = i;
+            s.here = board;
+            s.hereKey = s.key;
+            if (first >= 0) {
+                s.here.playerPos[std::size_t(active)] = std::int16_t(cell);
+                layout_.placePlayer(s.hereKey.data(), active, cell);
+            }
         }
-        for (std::size_t m = 0; m < count; ++m) {
-            std::uint16_t key = KeyNone;
-            keyFromMoveChar(moves[m], key);
-            s.next = s.here;
-            RuleState after = rules;
-            Outcome outcome = playTurn(s.next, s.undo, after, key);
-            if (outcome == kMapLost) continue;
-            if (outcome == kRunning) {
-                if (!layout_.encodeChange(s.here, s.hereKey.data(), s.next, after,
-                                          s.nextKey.data()))
-                    return false;
-                int to = s.next.playerPos[std::size_t(active)];
-                if (first >= 0 && to >= 0 && s.next.activePlayer == active) {
-                    // Quiet when the key differs in the active player's cell alone.
-                    layout_.placePlayer(s.nextKey.data(), active, cell);
-                    bool quiet = std::memcmp(s.nextKey.data(), s.hereKey.data(), keyBytes) == 0;
-                    layout_.placePlayer(s.nextKey.data(), active, to);
-                    if (quiet) {
-                        if (to == cell) continue; // nothing happened
-                        if (indexOf[std::size_t(to)] < 0) {
-                            indexOf[std::size_t(to)] = int(region.cells.size());
-                            region.cells.push_back(to);
-                            region.from.push_back(int(i));
-                            region.move.push_back(moves[m]);
-                        }
-                        steps.emplace_back(indexOf[std::size_t(to)], int(i));
-                        continue;
+        std::uint16_t key = KeyNone;
+        keyFromMoveChar(moves[m], key);
+        s.next = s.here;
+        RuleState after = rules;
+        Outcome outcome = playTurn(s.next, s.undo, after, key);
+        if (outcome == kMapLost) return false;
+        if (outcome == kRunning) {
+            if (!layout_.encodeChange(s.here, s.hereKey.data(), s.next, after, s.nextKey.data())) {
+                s.fault = true;
+                return true;
+            }
+            int to = s.next.playerPos[std::size_t(active)];
+            if (first >= 0 && to >= 0 && s.next.activePlayer == active) {
+                // Quiet when the key differs in the active player's cell alone.
+                layout_.placePlayer(s.nextKey.data(), active, cell);
+                bool quiet = std::memcmp(s.nextKey.data(), s.hereKey.data(), keyBytes) == 0;
+                layout_.placePlayer(s.nextKey.data(), active, to);
+                if (quiet) {
+                    if (to == cell) return false; // nothing happened
+                    if (indexOf[std::size_t(to)] < 0) {
+                        indexOf[std::size_t(to)] = int(region.cells.size());
+                        region.cells.push_back(to);
+                        region.from.push_back(int(i));
+                        region.move.push_back(moves[m]);
                     }
+                    steps.emplace_back(indexOf[std::size_t(to)], int(i));
+                    return false;
                 }
             }
-            if (event(i, moves[m], outcome, after)) return true;
+        }
+        return event(i, moves[m], outcome, after);
+    };
+    s.fault = false;
+    // Narrow: the colour keys wait until the region is known (below).
+    std::size_t walking = narrow ? sizeof kStepsAndIdle : count;
+    for (std::size_t i = 0; i < region.cells.size(); ++i) {
+        for (std::size_t m = 0; m < walking; ++m) {
+            if (turn(i, m)) return !s.fault;
+        }
+    }
+    // Narrow: a player steps aside for another only where it stands now, in a pocket of
+    // its region (a cell with one way in) or on a switch that it then holds down.
+    for (std::size_t i = 0; walking < count && i < region.cells.size(); ++i) {
+        int cell = region.cells[i];
+        int ways = 0;
+        for (Dir dir : {Dir::Up, Dir::Down, Dir::Left, Dir::Right}) {
+            int next = cell >= 0 ? neighbour(board, cell, dir) : -1;
+            ways += next >= 0 && indexOf[std::size_t(next)] >= 0;
+        }
+        const CellFacts* facts = cell >= 0 ? &facts_.cells[std::size_t(cell)] : nullptr;
+        bool aside =
+            i == 0 || ways <= 1 ||
+            (facts && (facts->canHaveTile(LaserSwitch) || facts->canHaveTile(ConveyorSwitch)));
+        if (!aside) {
+            region.narrowed = true;
+            continue;
+        }
+        for (std::size_t m = walking; m < count; ++m) {
+            if (turn(i, m)) return !s.fault;
         }
     }
     // Connected when every cell leads back to the first: marked from the first cell
@@ -271,9 +360,10 @@ bool Searcher::walkRegion(const MapState& board, const RuleState& rules, Scratch
     return true;
 }
 
-void Searcher::offer(Mode mode, std::uint32_t best, const StateStore& store, StateId id,
+void Searcher::offer(Look look, std::uint32_t best, const StateStore& store, StateId id,
                      const Scratch& s, Outcome outcome, char move, std::uint32_t turns,
                      std::size_t firstFound, Share& share) const {
+    Mode mode = look.mode;
     std::size_t keyBytes = layout_.bytes();
     Found found{id, move, outcome == kMapSolved, turns, 0, 0};
     if (found.solved) {
@@ -283,7 +373,8 @@ void Searcher::offer(Mode mode, std::uint32_t best, const StateStore& store, Sta
     }
     const std::uint8_t* packed = s.nextKey.data();
     int bound = bound_(s.next);
-    bool keep = bound < TurnBound::kHopeless && exitsCanStillOpen(facts_, s.next);
+    bool keep = bound < TurnBound::kHopeless && exitsCanStillOpen(facts_, s.next) &&
+                exitsWithinReach(facts_, s.next);
     if (mode == Mode::Shortest) {
         keep = keep && std::uint64_t(turns) + std::uint64_t(bound) < best;
         found.priority = int(turns) + bound;
@@ -299,7 +390,7 @@ void Searcher::offer(Mode mode, std::uint32_t best, const StateStore& store, Sta
         keep = seen == kNoState || (mode == Mode::Shortest && turns < store.turns(seen));
     }
     if (!keep) return;
-    if (mode == Mode::Guided) found.priority = estimate_(s.next);
+    if (mode != Mode::Shortest) found.priority = guess(look)(s.next);
     share.keys.insert(share.keys.end(), packed, packed + keyBytes);
     share.found.push_back(found);
 }
@@ -311,8 +402,9 @@ void Searcher::offer(Mode mode, std::uint32_t best, const StateStore& store, Sta
 // (exitsCanStillOpen) and a lower bound that no solution meets (TurnBound). The guided
 // search takes a whole region a step: the successors are the turns from any cell of the
 // active player's region that do more than walk it, and a region is expanded once.
-void Searcher::expand(Mode mode, std::uint32_t best, const StateStore& store,
+void Searcher::expand(Look look, std::uint32_t best, const StateStore& store,
                       const StateStore& regions, StateId id, Scratch& s, Share& share) const {
+    Mode mode = look.mode;
     std::size_t keyBytes = layout_.bytes();
     const std::uint8_t* key = store.key(id);
     layout_.decode(key, s.board, s.rules);
@@ -334,20 +426,22 @@ void Searcher::expand(Mode mode, std::uint32_t best, const StateStore& store,
                 share.fault = true;
                 return;
             }
-            offer(mode, best, store, id, s, outcome, moves[i], turns, firstFound, share);
+            offer(look, best, store, id, s, outcome, moves[i], turns, firstFound, share);
         }
         return;
     }
     s.key.assign(key, key + keyBytes);
-    bool walked = walkRegion(
-        s.board, s.rules, s, [&](std::size_t, char move, Outcome outcome, const RuleState&) {
-            offer(mode, best, store, id, s, outcome, move, turns, share.found.size(), share);
-            return false;
-        });
+    bool walked = walkRegion(s.board, s.rules, s, mode == Mode::Narrow,
+                             [&](std::size_t, char move, Outcome outcome, const RuleState&) {
+                                 offer(look, best, store, id, s, outcome, move, turns,
+                                       share.found.size(), share);
+                                 return false;
+                             });
     if (!walked) {
         share.fault = true;
         return;
     }
+    share.narrowed = share.narrowed || s.region.narrowed;
     s.regionKey = s.key;
     if (s.region.connected && s.region.cells[0] >= 0) {
         layout_.placePlayer(s.regionKey.data(), s.board.activePlayer, s.region.smallest);
@@ -362,7 +456,7 @@ void Searcher::expand(Mode mode, std::uint32_t best, const StateStore& store,
     share.regions.insert(share.regions.end(), s.regionKey.begin(), s.regionKey.end());
 }
 
-void Searcher::expandBatch(Mode mode, std::uint32_t best, const StateStore& store,
+void Searcher::expandBatch(Look look, std::uint32_t best, const StateStore& store,
                            const StateStore& regions, const std::vector<StateId>& batch,
                            std::vector<Share>& shares) const {
     for (Share& share : shares) {
@@ -377,7 +471,7 @@ void Searcher::expandBatch(Mode mode, std::uint32_t best, const StateStore& stor
         Scratch scratch{start_, start_, start_, start_, rules_, key, key, key, key, {}};
         std::size_t from = batch.size() * job / jobs, to = batch.size() * (job + 1) / jobs;
         for (std::size_t i = from; i < to; ++i) {
-            expand(mode, best, store, regions, batch[i], scratch, shares[job]);
+            expand(look, best, store, regions, batch[i], scratch, shares[job]);
         }
     };
     if (jobs == 1 || batch.size() < 2 * jobs) {
@@ -406,7 +500,7 @@ std::string Searcher::walkedPath(const StateStore& store, StateId last, char mov
         const std::uint8_t* target = solving ? nullptr : store.key(path[step]);
         int reached = -1;
         bool walked = walkRegion(
-            board, rules, s,
+            board, rules, s, false,
             [&](std::size_t index, char tried, Outcome outcome, const RuleState& after) {
                 bool found = tried == wanted &&
                              (solving ? outcome == kMapSolved
@@ -431,115 +525,130 @@ std::string Searcher::walkedPath(const StateStore& store, StateId last, char mov
     return moves;
 }
 
-Phase Searcher::search(Mode mode, const std::string& known, Clock::time_point deadline) const {
-    Phase phase;
-    phase.moves = known;
-    auto best = known.empty() ? std::uint32_t(0xFFFFFFFFu) : std::uint32_t(known.size());
-    StateStore store(layout_.bytes());
-    StateStore regions(layout_.bytes()); // guided: the regions expanded
-    OpenList open;
-    std::vector<std::uint8_t> key(layout_.bytes());
+Searcher::Run::Run(const Searcher& searcher, Look look, const std::string& known,
+                   std::size_t memoryBytes)
+    : s_(searcher), look_(look), memoryBytes_(memoryBytes),
+      best_(known.empty() ? std::uint32_t(0xFFFFFFFFu) : std::uint32_t(known.size())),
+      store_(searcher.layout_.bytes()), regions_(searcher.layout_.bytes()),
+      shares_(std::size_t(std::max(1, searcher.limits_.jobs))) {
+    phase_.moves = known;
+    std::vector<std::uint8_t> key(s_.layout_.bytes());
     bool added = false;
-    if (!layout_.encode(start_, rules_, key.data())) {
-        phase.status = SolveStatus::Fault;
-        return phase;
+    if (!s_.layout_.encode(s_.start_, s_.rules_, key.data())) {
+        phase_.status = SolveStatus::Fault;
+        return;
     }
-    if (store.add(key.data(), hashKey(key.data(), key.size()), kNoState, 0, 0, added,
-                  limits_.memoryBytes) == kNoState) {
-        phase.status = SolveStatus::MemoryLimit;
-        return phase;
+    if (store_.add(key.data(), hashKey(key.data(), key.size()), kNoState, 0, 0, added,
+                   memoryBytes_) == kNoState) {
+        phase_.status = SolveStatus::MemoryLimit;
+        return;
     }
-    if (bound_(start_) < TurnBound::kHopeless && exitsCanStillOpen(facts_, start_)) {
-        open.push(0, 0, mode == Mode::Guided ? estimate_(start_) : bound_(start_));
+    if (s_.bound_(s_.start_) < TurnBound::kHopeless && exitsCanStillOpen(s_.facts_, s_.start_)) {
+        open_.push(
+            0, 0, look_.mode != Mode::Shortest ? s_.guess(look_)(s_.start_) : s_.bound_(s_.start_));
     }
-    std::vector<Share> shares(std::size_t(std::max(1, limits_.jobs)));
-    std::vector<StateId> batch;
-    std::size_t batchSize = mode == Mode::Guided ? kGuidedBatch : kShortestBatch;
-    Clock::time_point phaseStart = Clock::now(), lastReport = phaseStart;
-    auto account = [&] {
-        phase.stored = store.size();
-        phase.peakBytes = std::max(phase.peakBytes, store.memoryBytes() + regions.memoryBytes() +
-                                                        open.memoryBytes());
-    };
-    auto finish = [&](SolveStatus status) {
-        account();
-        phase.status = status;
-        if (mode == Mode::Shortest) {
-            bool exhausted = open.empty() || std::uint32_t(open.lowest()) >= best;
-            phase.proven = exhausted;
-            phase.lowerBound =
-                exhausted ? int(std::min<std::uint32_t>(best, 0x7FFFFFFF)) : open.lowest();
-        }
-        if (status == SolveStatus::Unsolvable && !phase.moves.empty())
-            phase.status = SolveStatus::Solved;
-        return phase;
-    };
+}
+
+const Phase& Searcher::Run::finish(SolveStatus status) {
+    phase_.stored = store_.size();
+    phase_.peakBytes = std::max(phase_.peakBytes, memoryBytes());
+    phase_.status = status;
+    if (look_.mode == Mode::Shortest) {
+        bool exhausted = open_.empty() || std::uint32_t(open_.lowest()) >= best_;
+        phase_.proven = exhausted;
+        phase_.lowerBound =
+            exhausted ? int(std::min<std::uint32_t>(best_, 0x7FFFFFFF)) : open_.lowest();
+    }
+    if (status == SolveStatus::Unsolvable && !phase_.moves.empty())
+        phase_.status = SolveStatus::Solved;
+    return phase_;
+}
+
+const Phase& Searcher::Run::run(Clock::time_point deadline) {
+    if (ended()) return phase_;
+    Mode mode = look_.mode;
+    std::size_t keyBytes = s_.layout_.bytes();
+    std::size_t batchSize = mode != Mode::Shortest ? kGuidedBatch : kShortestBatch;
+    Clock::time_point runStart = Clock::now(), lastReport = runStart;
+    bool added = false;
+    struct Spent { // the time this call searched, counted when it returns
+        double& total;
+        Clock::time_point from;
+        ~Spent() { total += secondsSince(from); }
+    } spent{spent_, runStart};
     for (;;) {
-        if (open.empty() || (mode == Mode::Shortest && std::uint32_t(open.lowest()) >= best)) {
+        if (open_.empty() || (mode == Mode::Shortest && std::uint32_t(open_.lowest()) >= best_)) {
             return finish(SolveStatus::Unsolvable);
         }
         if (Clock::now() >= deadline) return finish(SolveStatus::TimeLimit);
-        batch.clear();
-        while (batch.size() < batchSize && !open.empty()) {
-            if (mode == Mode::Shortest && std::uint32_t(open.lowest()) >= best) break;
-            OpenList::Entry entry = open.pop();
-            if (entry.turns == store.turns(entry.id)) batch.push_back(entry.id);
+        batch_.clear();
+        while (batch_.size() < batchSize && !open_.empty()) {
+            if (mode == Mode::Shortest && std::uint32_t(open_.lowest()) >= best_) break;
+            OpenList::Entry entry = open_.pop();
+            if (entry.turns == store_.turns(entry.id)) batch_.push_back(entry.id);
         }
-        expandBatch(mode, best, store, regions, batch, shares);
-        for (const Share& share : shares) {
-            phase.expanded += share.expanded;
+        s_.expandBatch(look_, best_, store_, regions_, batch_, shares_);
+        for (const Share& share : shares_) {
+            phase_.expanded += share.expanded;
+            phase_.narrowed = phase_.narrowed || share.narrowed;
             if (share.fault) return finish(SolveStatus::Fault);
         }
         // What the search's tables may still take beside those already counted.
         auto room = [&](std::size_t others) {
-            return limits_.memoryBytes > others ? limits_.memoryBytes - others : 0;
+            return memoryBytes_ > others ? memoryBytes_ - others : 0;
         };
-        for (const Share& share : shares) {
-            for (std::size_t at = 0; at < share.regions.size(); at += layout_.bytes()) {
+        for (const Share& share : shares_) {
+            for (std::size_t at = 0; at < share.regions.size(); at += keyBytes) {
                 const std::uint8_t* region = share.regions.data() + at;
-                if (regions.add(region, hashKey(region, layout_.bytes()), kNoState, 0, 0, added,
-                                room(store.memoryBytes() + open.memoryBytes())) == kNoState)
+                if (regions_.add(region, hashKey(region, keyBytes), kNoState, 0, 0, added,
+                                 room(store_.memoryBytes() + open_.memoryBytes())) == kNoState)
                     return finish(SolveStatus::MemoryLimit);
             }
         }
-        std::size_t limit = room(open.memoryBytes() + regions.memoryBytes());
-        for (const Share& share : shares) {
+        std::size_t limit = room(open_.memoryBytes() + regions_.memoryBytes());
+        for (const Share& share : shares_) {
             for (std::size_t i = 0; i < share.found.size(); ++i) {
                 const Found& found = share.found[i];
                 if (found.solved) {
-                    if (found.turns >= best) continue;
-                    if (mode == Mode::Guided) {
-                        phase.moves = walkedPath(store, found.parent, found.move);
-                        return finish(phase.moves.empty() ? SolveStatus::Fault
-                                                          : SolveStatus::Solved);
+                    if (found.turns >= best_) continue;
+                    if (mode != Mode::Shortest) {
+                        phase_.moves = s_.walkedPath(store_, found.parent, found.move);
+                        return finish(phase_.moves.empty() ? SolveStatus::Fault
+                                                           : SolveStatus::Solved);
                     }
-                    std::vector<char> path = store.pathTo(found.parent);
-                    phase.moves.assign(path.begin(), path.end());
-                    phase.moves += found.move;
-                    best = found.turns;
+                    std::vector<char> path = store_.pathTo(found.parent);
+                    phase_.moves.assign(path.begin(), path.end());
+                    phase_.moves += found.move;
+                    best_ = found.turns;
                     continue;
                 }
-                if (found.turns >= best) continue;
-                const std::uint8_t* packed = share.keys.data() + i * layout_.bytes();
-                StateId id = store.add(packed, found.hash, found.parent, found.move, found.turns,
-                                       added, limit);
+                if (found.turns >= best_) continue;
+                const std::uint8_t* packed = share.keys.data() + i * keyBytes;
+                StateId id = store_.add(packed, found.hash, found.parent, found.move, found.turns,
+                                        added, limit);
                 if (id == kNoState) return finish(SolveStatus::MemoryLimit);
                 if (!added) {
-                    if (mode != Mode::Shortest || found.turns >= store.turns(id)) continue;
-                    store.reroute(id, found.parent, found.move, found.turns);
+                    if (mode != Mode::Shortest || found.turns >= store_.turns(id)) continue;
+                    store_.reroute(id, found.parent, found.move, found.turns);
                 }
-                open.push(id, found.turns, found.priority);
+                open_.push(id, found.turns, found.priority);
             }
         }
-        account();
-        if (progress_ && secondsSince(lastReport) >= kProgressEvery) {
+        phase_.stored = store_.size();
+        phase_.peakBytes = std::max(phase_.peakBytes, memoryBytes());
+        if (s_.progress_ && secondsSince(lastReport) >= kProgressEvery) {
             lastReport = Clock::now();
-            double spent = secondsSince(phaseStart);
-            progress_({mode == Mode::Shortest, open.empty() ? 0 : open.lowest(), phase.stored,
-                       spent > 0 ? double(phase.expanded) / spent : 0.0, secondsSince(began_),
-                       store.memoryBytes() + regions.memoryBytes() + open.memoryBytes()});
+            double searched = spent_ + secondsSince(runStart);
+            s_.progress_({mode == Mode::Shortest, open_.empty() ? 0 : open_.lowest(), phase_.stored,
+                          searched > 0 ? double(phase_.expanded) / searched : 0.0,
+                          secondsSince(s_.began_), memoryBytes()});
         }
     }
+}
+
+Phase Searcher::search(Look look, const std::string& known, Clock::time_point deadline) const {
+    Run run(*this, look, known, limits_.memoryBytes);
+    return run.run(deadline);
 }
 
 } // namespace
@@ -569,14 +678,48 @@ SolveReport solveMap(const MapState& start, const RuleState& rules, bool optimal
         report.stored += phase.stored;
         report.peakBytes = std::max(report.peakBytes, phase.peakBytes);
     };
-    Phase any = searcher.search(Mode::Guided, "",
-                                after(limits.seconds * (optimal ? kFirstLookShare : 1.0)));
-    add(any);
+    // The guided search looks narrowly first, by each guess, the two looks taking turns
+    // in short slices of time, for a share of its time; then widely for the rest, which
+    // alone can show a map unsolvable when a narrow look has left moves out.
+    double guided = limits.seconds * (optimal ? kFirstLookShare : 1.0);
+    double narrowEnd = guided * kNarrowShare;
+    auto settled = [](const Phase& phase) {
+        return phase.status == SolveStatus::Solved || phase.status == SolveStatus::Fault ||
+               (phase.status == SolveStatus::Unsolvable && !phase.narrowed);
+    };
+    Phase any;
+    {
+        std::size_t half = limits.memoryBytes / 2;
+        Searcher::Run looks[] = {
+            {searcher, {Mode::Narrow, Estimate::Guide::Holes}, "", half},
+            {searcher, {Mode::Narrow, Estimate::Guide::Exits}, "", half},
+        };
+        for (bool going = true; going && !settled(any);) {
+            going = false;
+            for (Searcher::Run& look : looks) {
+                double now = secondsSince(searcher.began());
+                if (look.ended() || now >= narrowEnd || settled(any)) continue;
+                if (settled(look.run(after(std::min(now + kSlice, narrowEnd))))) any = look.phase();
+                going = true;
+            }
+        }
+        std::size_t together = 0;
+        for (const Searcher::Run& look : looks) {
+            report.expanded += look.phase().expanded;
+            report.stored += look.phase().stored;
+            together += look.phase().peakBytes;
+        }
+        report.peakBytes = std::max(report.peakBytes, together);
+    }
+    if (!settled(any)) {
+        any = searcher.search({Mode::Guided}, "", after(guided));
+        add(any);
+    }
     report.status = any.status;
     report.moves = any.moves;
     report.proven = any.status == SolveStatus::Unsolvable;
     if (optimal && any.status != SolveStatus::Unsolvable && any.status != SolveStatus::Fault) {
-        Phase shortest = searcher.search(Mode::Shortest, any.moves, after(limits.seconds));
+        Phase shortest = searcher.search({Mode::Shortest}, any.moves, after(limits.seconds));
         add(shortest);
         report.lowerBound = shortest.lowerBound;
         report.proven = shortest.proven;
