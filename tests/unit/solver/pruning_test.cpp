@@ -14,6 +14,9 @@ namespace {
 
 constexpr SolveLimits kLimits = {10, 64u << 20, 1};
 
+// Both players cross the hole below the box, once the box fills it.
+const Grid kSharedHole = {"---.", "-o-.", "P.E.", "#P#."};
+
 // Four boxes in a block, frozen for good away from the target; the fifth box is enough.
 const Grid kFrozenBlock = {"oo---", "oo-T-", "P---x", "-o---", "-----"};
 
@@ -59,6 +62,37 @@ INSTANTIATE_TEST_SUITE_P(
         // The one way to the target leads over the hole, which the other box fills.
         MustNotCut{"a hole that a box fills", {"----", "-o-#", "Po.T", "---x"}, 0},
         MustNotCut{"a block of frozen boxes", kFrozenBlock, 0}));
+
+// The rule of the holes on the ways out: each player needs a box for every open hole on
+// its way to an exit, but players may share the holes that one box filled.
+TEST(ExitsWithinReach, OnlyMoreHolesThanMovableBoxesCutAPlayerOff) {
+    const struct {
+        const char* what;
+        Grid rows;
+        bool reach;
+    } cases[] = {
+        // One box fills the hole that both players cross; the holes to the right are
+        // more than the boxes but on nobody's way.
+        {"two players share one filled hole", kSharedHole, true},
+        {"no box for the hole", {"P.E", "-.-"}, false},
+        {"the only box frozen in a corner", {"o##", "P.E", "-.-"}, false},
+        {"the way round has no hole", {"P.E", "---"}, true},
+    };
+    for (const auto& c : cases) {
+        TestGame game;
+        game.load(c.rows);
+        MapFacts facts = analyseMap(game.board);
+        EXPECT_EQ(exitsWithinReach(facts, game.board), c.reach) << c.what;
+    }
+    // Solved all the same, though the two players together cross two holes.
+    TestGame game;
+    game.load(kSharedHole);
+    SolveReport report = solveMap(game.board, game.rules, true, kLimits);
+    ASSERT_EQ(report.status, SolveStatus::Solved);
+    EXPECT_TRUE(report.proven);
+    game.play(report.moves);
+    EXPECT_EQ(game.outcome, kMapSolved);
+}
 
 struct Freeze {
     const char* what;
