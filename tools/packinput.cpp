@@ -14,6 +14,9 @@ bool isTextPack(const std::string& name) {
     return name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0;
 }
 
+// Far more than the text of the largest pack the game reads, with long solutions.
+constexpr std::size_t kMaxTextPackBytes = std::size_t(16) << 20;
+
 bool readTextFile(const std::string& path, std::string& text) {
     // Opened as the game opens its files: a folder, FIFO or device is refused unread.
     ReadFailure why;
@@ -22,7 +25,7 @@ bool readTextFile(const std::string& path, std::string& text) {
     text.clear();
     char piece[4096];
     ssize_t got = 0;
-    while ((got = read(fd, piece, sizeof piece)) != 0) {
+    while ((got = read(fd, piece, sizeof piece)) != 0 && text.size() <= kMaxTextPackBytes) {
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) break;
         text.append(piece, std::size_t(got));
@@ -30,6 +33,10 @@ bool readTextFile(const std::string& path, std::string& text) {
     int error = errno;
     close(fd);
     if (got < 0) return fail("%s: cannot be read: %s", path.c_str(), std::strerror(error)) == 0;
+    if (text.size() > kMaxTextPackBytes) {
+        return fail("%s: too large: over %zu bytes (a text pack takes at most that)", path.c_str(),
+                    kMaxTextPackBytes) == 0;
+    }
     return true;
 }
 

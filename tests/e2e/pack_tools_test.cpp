@@ -1,8 +1,11 @@
 // tarvo-pack as programs and designers read it: standard output holds only the result,
 // and every refusal says why.
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "board/pack.h"
@@ -96,6 +99,25 @@ TEST_F(PackTools, APackThatDoesNotReadSaysWhy) {
                 << run.err;
         }
     }
+}
+
+// A text pack is read whole, up to a bound far above any real one: a larger file is
+// refused with its reason rather than taken into memory.
+TEST_F(PackTools, ATextPackLargerThanTheBoundIsRefused) {
+    std::string big = dir.path + "/big.txt";
+    {
+        std::ofstream out(big);
+        out << "Title: Big\n";
+    }
+    std::filesystem::resize_file(big, (std::uintmax_t(16) << 20) + 1);
+    for (const char* command : {"check", "compile"}) {
+        e2e::Run run = runPack({command, big, "-o", dir.path + "/big.map"});
+        if (std::string(command) == "check") run = runPack({command, big});
+        EXPECT_EQ(run.status, 1) << command;
+        EXPECT_NE(run.err.find(big + ": too large: over 16777216 bytes"), std::string::npos)
+            << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path + "/big.map"));
 }
 
 // Maps the loader refuses, each with its reason: in info's table and in sim's error.
