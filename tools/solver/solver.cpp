@@ -146,7 +146,7 @@ class Searcher {
           exitsGuide_(start, facts_, Estimate::Guide::Exits), bound_(start, facts_),
           began_(Clock::now()) {}
 
-    // Searches in mode until the deadline. known, when not empty, is a solution found
+    // Searches as look until the deadline. known, when not empty, is a solution found
     // before: a shortest search then looks only for shorter ones.
     Phase search(Look look, const std::string& known, Clock::time_point deadline) const;
 
@@ -196,11 +196,13 @@ class Searcher {
     static std::size_t movesFor(const MapState& board,
                                 char (&moves)[sizeof kStepsAndIdle + kMaxPlayers]);
     // Walks the active player's region from board (whose key is s.key) and calls
-    // event(index, move, outcome) for every turn from a cell of it (index into
+    // event(index, move, outcome, rules) for every turn from a cell of it (index into
     // s.region.cells; the board before the turn in s.here with its key in s.hereKey) that
     // does more than move the active player within the region: the board after it in
-    // s.next, its rules in rules, its key in s.nextKey (unless solved). event returns true
-    // to stop the walk. False when a key cannot be made (a fault).
+    // s.next, its rules in rules, its key in s.nextKey (unless solved). Narrow: the colour
+    // keys only from the first cell, pockets and switches (s.region.narrowed tells whether
+    // any cell was left out). event returns true to stop the walk. False when a key cannot
+    // be made (a fault).
     template <typename Event>
     bool walkRegion(const MapState& board, const RuleState& rules, Scratch& s, bool narrow,
                     Event&& event) const;
