@@ -165,27 +165,30 @@ void measureBoxesToTargets(const MapState& start, MapFacts& facts) {
 
 } // namespace
 
-bool boxMayEnter(int tile) {
+namespace {
+
+// Asks the game's own move check whether a player stepping right from a floor cell, and
+// pushing a box on floor before it when pushing, gets onto a cell showing tile.
+bool stepGetsOnto(int tile, bool pushing) {
     if (isConveyor(tile)) return true;
     MapState probe{};
-    probe.width = 3;
+    probe.width = pushing ? 3 : 2;
     probe.height = 1;
     probe.cells[0] = Floor;
-    probe.cells[1] = Floor | kBox;
-    probe.cells[2] = std::uint8_t(tile);
+    if (pushing) probe.cells[1] = Floor | kBox;
+    probe.cells[probe.width - 1] = std::uint8_t(tile);
     probe.playerPos = {0, -1, -1, -1};
     return check_mazetile(probe, 0, 1, 0) == kStepFree;
 }
 
+} // namespace
+
+bool boxMayEnter(int tile) {
+    return stepGetsOnto(tile, true);
+}
+
 bool playerMayEnter(int tile) {
-    if (isConveyor(tile)) return true;
-    MapState probe{};
-    probe.width = 2;
-    probe.height = 1;
-    probe.cells[0] = Floor;
-    probe.cells[1] = std::uint8_t(tile);
-    probe.playerPos = {0, -1, -1, -1};
-    return check_mazetile(probe, 0, 1, 0) == kStepFree;
+    return stepGetsOnto(tile, false);
 }
 
 std::vector<std::uint8_t> MapFacts::values(const MapState& start, int cell) const {

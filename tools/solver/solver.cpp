@@ -26,10 +26,11 @@ constexpr std::size_t kShortestBatch = 1024;
 // The share of the time that a shortest-solution search first spends looking for any
 // solution, whose length then bounds the proof.
 constexpr double kFirstLookShare = 0.25;
-// The share of the guided search's time that it first looks narrowly, and the slices of
-// time in which the narrow looks take turns.
+// The share of the guided search's time that it first looks narrowly, and the batches of
+// states in each turn that the narrow looks take: counted in work, not time, so that what
+// they find does not depend on the speed of the machine.
 constexpr double kNarrowShare = 0.5;
-constexpr double kSlice = 0.25;
+constexpr std::uint64_t kSliceBatches = 8;
 // How often a running search reports.
 constexpr double kProgressEvery = 0.25;
 // Priorities beyond this one share its bucket.
@@ -156,9 +157,10 @@ class Searcher {
       public:
         // A search as look, within memoryBytes for its tables; known as in search.
         Run(const Searcher& searcher, Look look, const std::string& known, std::size_t memoryBytes);
-        // Searches on until deadline or an end: a solution, every state seen, a limit, a
-        // fault. The search as it stands (status TimeLimit while it can go on).
-        const Phase& run(Clock::time_point deadline);
+        // Searches on until deadline, after batches batches of states at most, or to an
+        // end: a solution, every state seen, a limit, a fault. The search as it stands
+        // (status TimeLimit while it can go on).
+        const Phase& run(Clock::time_point deadline, std::uint64_t batches = UINT64_MAX);
         bool ended() const { return phase_.status != SolveStatus::TimeLimit; }
         const Phase& phase() const { return phase_; }
 
@@ -191,6 +193,11 @@ class Searcher {
         bool fault = false; // a key could not be made
     };
 
+    // Working records for one thread: boards from the start, keys of this map's size.
+    Scratch newScratch() const {
+        std::vector<std::uint8_t> key(layout_.bytes());
+        return {start_, start_, start_, start_, rules_, key, key, key, key, {}};
+    }
     // The moves worth trying on board: the steps, an idle turn and the colour keys of the
     // other players still on it; returns how many.
     static std::size_t movesFor(const MapState& board,
@@ -471,8 +478,7 @@ void Searcher::expandBatch(Look look, std::uint32_t best, const StateStore& stor
     }
     std::size_t jobs = shares.size();
     auto work = [&](std::size_t job) {
-        std::vector<std::uint8_t> key(layout_.bytes());
-        Scratch scratch{start_, start_, start_, start_, rules_, key, key, key, key, {}};
+        Scratch scratch = newScratch();
         std::size_t from = batch.size() * job / jobs, to = batch.size() * (job + 1) / jobs;
         for (std::size_t i = from; i < to; ++i) {
             expand(look, best, store, regions, batch[i], scratch, shares[job]);
@@ -492,8 +498,7 @@ std::string Searcher::walkedPath(const StateStore& store, StateId last, char mov
     std::vector<StateId> path;
     for (StateId id = last; id != 0 && id != kNoState; id = store.parent(id)) path.push_back(id);
     std::reverse(path.begin(), path.end());
-    std::vector<std::uint8_t> key(layout_.bytes());
-    Scratch s{start_, start_, start_, start_, rules_, key, key, key, key, {}};
+    Scratch s = newScratch();
     if (!layout_.encode(start_, rules_, s.key.data())) return "";
     MapState board = start_;
     RuleState rules = rules_;
@@ -508,8 +513,8 @@ std::string Searcher::walkedPath(const StateStore& store, StateId last, char mov
             [&](std::size_t index, char tried, Outcome outcome, const RuleState& after) {
                 bool found = tried == wanted &&
                              (solving ? outcome == kMapSolved
-                                      : outcome == kRunning &&
-                                            std::memcmp(s.nextKey.data(), target, key.size()) == 0);
+                                      : outcome == kRunning && std::memcmp(s.nextKey.data(), target,
+                                                                           s.key.size()) == 0);
                 if (found) {
                     reached = int(index);
                     rules = after;
@@ -568,7 +573,7 @@ const Phase& Searcher::Run::finish(SolveStatus status) {
     return phase_;
 }
 
-const Phase& Searcher::Run::run(Clock::time_point deadline) {
+const Phase& Searcher::Run::run(Clock::time_point deadline, std::uint64_t batches) {
     if (ended()) return phase_;
     Mode mode = look_.mode;
     std::size_t keyBytes = s_.layout_.bytes();
@@ -584,7 +589,7 @@ const Phase& Searcher::Run::run(Clock::time_point deadline) {
         if (open_.empty() || (mode == Mode::Shortest && std::uint32_t(open_.lowest()) >= best_)) {
             return finish(SolveStatus::Unsolvable);
         }
-        if (Clock::now() >= deadline) return finish(SolveStatus::TimeLimit);
+        if (Clock::now() >= deadline || batches-- == 0) return finish(SolveStatus::TimeLimit);
         batch_.clear();
         while (batch_.size() < batchSize && !open_.empty()) {
             if (mode == Mode::Shortest && std::uint32_t(open_.lowest()) >= best_) break;
@@ -683,7 +688,7 @@ SolveReport solveMap(const MapState& start, const RuleState& rules, bool optimal
         report.peakBytes = std::max(report.peakBytes, phase.peakBytes);
     };
     // The guided search looks narrowly first, by each guess, the two looks taking turns
-    // in short slices of time, for a share of its time; then widely for the rest, which
+    // a few batches at a time, for a share of its time; then widely for the rest, which
     // alone can show a map unsolvable when a narrow look has left moves out.
     double guided = limits.seconds * (optimal ? kFirstLookShare : 1.0);
     double narrowEnd = guided * kNarrowShare;
@@ -703,7 +708,7 @@ SolveReport solveMap(const MapState& start, const RuleState& rules, bool optimal
             for (Searcher::Run& look : looks) {
                 double now = secondsSince(searcher.began());
                 if (look.ended() || now >= narrowEnd || settled(any)) continue;
-                if (settled(look.run(after(std::min(now + kSlice, narrowEnd))))) any = look.phase();
+                if (settled(look.run(after(narrowEnd), kSliceBatches))) any = look.phase();
                 going = true;
             }
         }
