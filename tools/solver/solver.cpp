@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "board/cells.h"
@@ -35,6 +36,8 @@ constexpr std::uint64_t kSliceBatches = 8;
 constexpr double kProgressEvery = 0.25;
 // Priorities beyond this one share its bucket.
 constexpr int kLastPriority = 1 << 16;
+// Novel: what a state that shows nothing new adds to its priority.
+constexpr int kNotNovel = 1 << 15;
 
 // The moves that can matter: the four steps, an idle turn, and below the colour keys.
 constexpr char kStepsAndIdle[] = {'R', 'L', 'U', 'D', '.'};
@@ -44,6 +47,7 @@ enum class Mode {
     Guided,   // by the guessed distance, for any solution fast, a walk and an event a step
     Narrow,   // guided, a player stepping aside for another only where it likely matters
     Shortest, // by turns + the lower bound, for a shortest solution and its proof
+    Novel,    // guided, states that show something new for their guess first
 };
 
 // A search: its mode, and for the guided ones the guess that guides them.
@@ -167,7 +171,7 @@ class Searcher {
       private:
         const Phase& finish(SolveStatus status);
         std::size_t memoryBytes() const {
-            return store_.memoryBytes() + regions_.memoryBytes() + open_.memoryBytes();
+            return store_.memoryBytes() + regions_.memoryBytes() + open_.memoryBytes() + seenBytes_;
         }
 
         const Searcher& s_;
@@ -180,6 +184,13 @@ class Searcher {
         OpenList open_;
         std::vector<Share> shares_;
         std::vector<StateId> batch_;
+        // Novel: whether the state of key shows a fact (a cell's byte, a player's cell)
+        // that no state stored before with the same guess showed; marks its facts seen.
+        bool novel(const std::uint8_t* key, int guess);
+        std::unordered_map<int, std::vector<std::uint64_t>> seen_; // by guess, bit by fact
+        std::size_t seenBytes_ = 0;
+        MapState novelBoard_;
+        RuleState novelRules_;
         double spent_ = 0; // seconds searched so far
     };
     Clock::time_point began() const { return began_; }
@@ -539,7 +550,8 @@ Searcher::Run::Run(const Searcher& searcher, Look look, const std::string& known
     : s_(searcher), look_(look), memoryBytes_(memoryBytes),
       best_(known.empty() ? std::uint32_t(0xFFFFFFFFu) : std::uint32_t(known.size())),
       store_(searcher.layout_.bytes()), regions_(searcher.layout_.bytes()),
-      shares_(std::size_t(std::max(1, searcher.limits_.jobs))) {
+      shares_(std::size_t(std::max(1, searcher.limits_.jobs))), novelBoard_(searcher.start_),
+      novelRules_(searcher.rules_) {
     phase_.moves = known;
     std::vector<std::uint8_t> key(s_.layout_.bytes());
     bool added = false;
@@ -556,6 +568,34 @@ Searcher::Run::Run(const Searcher& searcher, Look look, const std::string& known
         open_.push(
             0, 0, look_.mode != Mode::Shortest ? s_.guess(look_)(s_.start_) : s_.bound_(s_.start_));
     }
+}
+
+bool Searcher::Run::novel(const std::uint8_t* key, int guess) {
+    s_.layout_.decode(key, novelBoard_, novelRules_);
+    int cells = s_.facts_.cellCount;
+    std::vector<std::uint64_t>& seen = seen_[guess];
+    std::size_t facts =
+        std::size_t(cells) * 256 + std::size_t(kMaxPlayers) * std::size_t(cells + 1);
+    if (seen.empty()) {
+        seen.assign((facts + 63) / 64, 0);
+        seenBytes_ += seen.size() * sizeof seen[0];
+    }
+    bool fresh = false;
+    auto mark = [&](std::size_t fact) {
+        std::uint64_t bit = std::uint64_t(1) << (fact & 63);
+        if (!(seen[fact >> 6] & bit)) {
+            fresh = true;
+            seen[fact >> 6] |= bit;
+        }
+    };
+    for (int cell = 0; cell < cells; ++cell) {
+        mark(std::size_t(cell) * 256 + novelBoard_.cells[std::size_t(cell)]);
+    }
+    for (int player = 0; player < kMaxPlayers; ++player) {
+        mark(std::size_t(cells) * 256 + std::size_t(player) * std::size_t(cells + 1) +
+             std::size_t(novelBoard_.playerPos[std::size_t(player)] + 1));
+    }
+    return fresh;
 }
 
 const Phase& Searcher::Run::finish(SolveStatus status) {
@@ -610,11 +650,12 @@ const Phase& Searcher::Run::run(Clock::time_point deadline, std::uint64_t batche
             for (std::size_t at = 0; at < share.regions.size(); at += keyBytes) {
                 const std::uint8_t* region = share.regions.data() + at;
                 if (regions_.add(region, hashKey(region, keyBytes), kNoState, 0, 0, added,
-                                 room(store_.memoryBytes() + open_.memoryBytes())) == kNoState)
+                                 room(store_.memoryBytes() + open_.memoryBytes() + seenBytes_)) ==
+                    kNoState)
                     return finish(SolveStatus::MemoryLimit);
             }
         }
-        std::size_t limit = room(open_.memoryBytes() + regions_.memoryBytes());
+        std::size_t limit = room(open_.memoryBytes() + regions_.memoryBytes() + seenBytes_);
         for (const Share& share : shares_) {
             for (std::size_t i = 0; i < share.found.size(); ++i) {
                 const Found& found = share.found[i];
@@ -640,7 +681,9 @@ const Phase& Searcher::Run::run(Clock::time_point deadline, std::uint64_t batche
                     if (mode != Mode::Shortest || found.turns >= store_.turns(id)) continue;
                     store_.reroute(id, found.parent, found.move, found.turns);
                 }
-                open_.push(id, found.turns, found.priority);
+                int priority = found.priority;
+                if (mode == Mode::Novel && !novel(packed, priority)) priority += kNotNovel;
+                open_.push(id, found.turns, priority);
             }
         }
         phase_.stored = store_.size();
@@ -687,9 +730,10 @@ SolveReport solveMap(const MapState& start, const RuleState& rules, bool optimal
         report.stored += phase.stored;
         report.peakBytes = std::max(report.peakBytes, phase.peakBytes);
     };
-    // The guided search looks narrowly first, by each guess, the two looks taking turns
-    // a few batches at a time, for a share of its time; then widely for the rest, which
-    // alone can show a map unsolvable when a narrow look has left moves out.
+    // The guided search first runs three looks side by side, taking turns a few batches
+    // at a time, for a share of its time: a narrow look by each guess, and a look for
+    // states that show something new. Then it looks widely for the rest, which alone can
+    // show a map unsolvable when a narrow look has left moves out.
     double guided = limits.seconds * (optimal ? kFirstLookShare : 1.0);
     double narrowEnd = guided * kNarrowShare;
     auto settled = [](const Phase& phase) {
@@ -698,10 +742,11 @@ SolveReport solveMap(const MapState& start, const RuleState& rules, bool optimal
     };
     Phase any;
     {
-        std::size_t half = limits.memoryBytes / 2;
+        std::size_t third = limits.memoryBytes / 3;
         Searcher::Run looks[] = {
-            {searcher, {Mode::Narrow, Estimate::Guide::Holes}, "", half},
-            {searcher, {Mode::Narrow, Estimate::Guide::Exits}, "", half},
+            {searcher, {Mode::Narrow, Estimate::Guide::Holes}, "", third},
+            {searcher, {Mode::Narrow, Estimate::Guide::Exits}, "", third},
+            {searcher, {Mode::Novel, Estimate::Guide::Exits}, "", third},
         };
         for (bool going = true; going && !settled(any);) {
             going = false;
