@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "board/cells.h"
@@ -13,6 +12,7 @@
 #include "rules/turn.h"
 #include "solver/estimate.h"
 #include "solver/mapfacts.h"
+#include "solver/novelty.h"
 #include "solver/statekey.h"
 #include "solver/store.h"
 
@@ -171,7 +171,8 @@ class Searcher {
       private:
         const Phase& finish(SolveStatus status);
         std::size_t memoryBytes() const {
-            return store_.memoryBytes() + regions_.memoryBytes() + open_.memoryBytes() + seenBytes_;
+            return store_.memoryBytes() + regions_.memoryBytes() + open_.memoryBytes() +
+                   novelty_.memoryBytes();
         }
 
         const Searcher& s_;
@@ -184,11 +185,8 @@ class Searcher {
         OpenList open_;
         std::vector<Share> shares_;
         std::vector<StateId> batch_;
-        // Novel: whether the state of key shows a fact (a cell's byte, a player's cell)
-        // that no state stored before with the same guess showed; marks its facts seen.
-        bool novel(const std::uint8_t* key, int guess);
-        std::unordered_map<int, std::vector<std::uint64_t>> seen_; // by guess, bit by fact
-        std::size_t seenBytes_ = 0;
+        // Novel: the facts of the states stored, and a board to unpack them on.
+        Novelty novelty_;
         MapState novelBoard_;
         RuleState novelRules_;
         double spent_ = 0; // seconds searched so far
@@ -550,8 +548,8 @@ Searcher::Run::Run(const Searcher& searcher, Look look, const std::string& known
     : s_(searcher), look_(look), memoryBytes_(memoryBytes),
       best_(known.empty() ? std::uint32_t(0xFFFFFFFFu) : std::uint32_t(known.size())),
       store_(searcher.layout_.bytes()), regions_(searcher.layout_.bytes()),
-      shares_(std::size_t(std::max(1, searcher.limits_.jobs))), novelBoard_(searcher.start_),
-      novelRules_(searcher.rules_) {
+      shares_(std::size_t(std::max(1, searcher.limits_.jobs))), novelty_(searcher.facts_.cellCount),
+      novelBoard_(searcher.start_), novelRules_(searcher.rules_) {
     phase_.moves = known;
     std::vector<std::uint8_t> key(s_.layout_.bytes());
     bool added = false;
@@ -568,34 +566,6 @@ Searcher::Run::Run(const Searcher& searcher, Look look, const std::string& known
         open_.push(
             0, 0, look_.mode != Mode::Shortest ? s_.guess(look_)(s_.start_) : s_.bound_(s_.start_));
     }
-}
-
-bool Searcher::Run::novel(const std::uint8_t* key, int guess) {
-    s_.layout_.decode(key, novelBoard_, novelRules_);
-    int cells = s_.facts_.cellCount;
-    std::vector<std::uint64_t>& seen = seen_[guess];
-    std::size_t facts =
-        std::size_t(cells) * 256 + std::size_t(kMaxPlayers) * std::size_t(cells + 1);
-    if (seen.empty()) {
-        seen.assign((facts + 63) / 64, 0);
-        seenBytes_ += seen.size() * sizeof seen[0];
-    }
-    bool fresh = false;
-    auto mark = [&](std::size_t fact) {
-        std::uint64_t bit = std::uint64_t(1) << (fact & 63);
-        if (!(seen[fact >> 6] & bit)) {
-            fresh = true;
-            seen[fact >> 6] |= bit;
-        }
-    };
-    for (int cell = 0; cell < cells; ++cell) {
-        mark(std::size_t(cell) * 256 + novelBoard_.cells[std::size_t(cell)]);
-    }
-    for (int player = 0; player < kMaxPlayers; ++player) {
-        mark(std::size_t(cells) * 256 + std::size_t(player) * std::size_t(cells + 1) +
-             std::size_t(novelBoard_.playerPos[std::size_t(player)] + 1));
-    }
-    return fresh;
 }
 
 const Phase& Searcher::Run::finish(SolveStatus status) {
@@ -650,12 +620,13 @@ const Phase& Searcher::Run::run(Clock::time_point deadline, std::uint64_t batche
             for (std::size_t at = 0; at < share.regions.size(); at += keyBytes) {
                 const std::uint8_t* region = share.regions.data() + at;
                 if (regions_.add(region, hashKey(region, keyBytes), kNoState, 0, 0, added,
-                                 room(store_.memoryBytes() + open_.memoryBytes() + seenBytes_)) ==
-                    kNoState)
+                                 room(store_.memoryBytes() + open_.memoryBytes() +
+                                      novelty_.memoryBytes())) == kNoState)
                     return finish(SolveStatus::MemoryLimit);
             }
         }
-        std::size_t limit = room(open_.memoryBytes() + regions_.memoryBytes() + seenBytes_);
+        std::size_t limit =
+            room(open_.memoryBytes() + regions_.memoryBytes() + novelty_.memoryBytes());
         for (const Share& share : shares_) {
             for (std::size_t i = 0; i < share.found.size(); ++i) {
                 const Found& found = share.found[i];
@@ -682,7 +653,10 @@ const Phase& Searcher::Run::run(Clock::time_point deadline, std::uint64_t batche
                     store_.reroute(id, found.parent, found.move, found.turns);
                 }
                 int priority = found.priority;
-                if (mode == Mode::Novel && !novel(packed, priority)) priority += kNotNovel;
+                if (mode == Mode::Novel) {
+                    s_.layout_.decode(packed, novelBoard_, novelRules_);
+                    if (!novelty_.note(novelBoard_, priority)) priority += kNotNovel;
+                }
                 open_.push(id, found.turns, priority);
             }
         }
