@@ -325,6 +325,25 @@ bool exitsCanStillOpen(const MapFacts& facts, const MapState& board) {
 }
 
 void holesToExits(const MapFacts& facts, const MapState& board, std::vector<int>& crossed) {
+    // The way depends on the board's shape, where players may stand, the exits and the
+    // open holes only; successive boards mostly agree on them, and then so does the way.
+    thread_local std::vector<std::uint8_t> lastShape, shape;
+    thread_local std::vector<int> lastCrossed;
+    constexpr std::size_t kSize = 2; // the width and the height first
+    shape.assign(std::size_t(facts.cellCount) + kSize, 0);
+    shape[0] = board.width;
+    shape[1] = board.height;
+    for (int cell = 0; cell < facts.cellCount; ++cell) {
+        std::uint8_t byte = board.cells[std::size_t(cell)];
+        shape[std::size_t(cell) + kSize] =
+            std::uint8_t((facts.cells[std::size_t(cell)].player ? 1 : 0) |
+                         ((byte & kTileMask) == Hole && !(byte & kBox) ? 2 : 0));
+    }
+    for (int exit : facts.exitCells) shape[std::size_t(exit) + kSize] |= 4;
+    if (shape == lastShape) {
+        crossed = lastCrossed;
+        return;
+    }
     thread_local std::deque<int> queue;
     crossed.assign(std::size_t(facts.cellCount), -1);
     queue.clear();
@@ -351,6 +370,8 @@ void holesToExits(const MapFacts& facts, const MapState& board, std::vector<int>
                 queue.push_back(next);
         }
     }
+    lastShape.swap(shape);
+    lastCrossed = crossed;
 }
 
 bool exitsWithinReach(const MapFacts& facts, const MapState& board) {

@@ -47,7 +47,7 @@ enum class Mode {
     Guided,   // by the guessed distance, for any solution fast, a walk and an event a step
     Narrow,   // guided, a player stepping aside for another only where it likely matters
     Shortest, // by turns + the lower bound, for a shortest solution and its proof
-    Novel,    // guided, states that show something new for their guess first
+    Novel,    // narrow, the states that show something new for their guess first
 };
 
 // A search: its mode, and for the guided ones the guess that guides them.
@@ -451,7 +451,7 @@ void Searcher::expand(Look look, std::uint32_t best, const StateStore& store,
         return;
     }
     s.key.assign(key, key + keyBytes);
-    bool walked = walkRegion(s.board, s.rules, s, mode == Mode::Narrow,
+    bool walked = walkRegion(s.board, s.rules, s, mode == Mode::Narrow || mode == Mode::Novel,
                              [&](std::size_t, char move, Outcome outcome, const RuleState&) {
                                  offer(look, best, store, id, s, outcome, move, turns,
                                        share.found.size(), share);
@@ -705,9 +705,9 @@ SolveReport solveMap(const MapState& start, const RuleState& rules, bool optimal
         report.peakBytes = std::max(report.peakBytes, phase.peakBytes);
     };
     // The guided search first runs three looks side by side, taking turns a few batches
-    // at a time, for a share of its time: a narrow look by each guess, and a look for
-    // states that show something new. Then it looks widely for the rest, which alone can
-    // show a map unsolvable when a narrow look has left moves out.
+    // at a time, for a share of its time: a narrow look by each guess, and a narrow look
+    // that puts first the states that show something new. Then it looks widely for the rest, which
+    // alone can show a map unsolvable when a narrow look has left moves out.
     double guided = limits.seconds * (optimal ? kFirstLookShare : 1.0);
     double narrowEnd = guided * kNarrowShare;
     auto settled = [](const Phase& phase) {
