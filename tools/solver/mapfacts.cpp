@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <unordered_map>
 #include <utility>
 
 #include "board/cells.h"
@@ -324,58 +325,165 @@ bool exitsCanStillOpen(const MapFacts& facts, const MapState& board) {
     return live >= facts.targets.size();
 }
 
-void holesToExits(const MapFacts& facts, const MapState& board, std::vector<int>& crossed) {
-    // The way depends on the board's shape, where players may stand, the exits and the
-    // open holes only; successive boards mostly agree on them, and then so does the way.
-    thread_local std::vector<std::uint8_t> lastShape, shape;
-    thread_local std::vector<int> lastCrossed;
-    constexpr std::size_t kSize = 2; // the width and the height first
-    shape.assign(std::size_t(facts.cellCount) + kSize, 0);
-    shape[0] = board.width;
-    shape[1] = board.height;
-    for (int cell = 0; cell < facts.cellCount; ++cell) {
-        std::uint8_t byte = board.cells[std::size_t(cell)];
-        shape[std::size_t(cell) + kSize] =
-            std::uint8_t((facts.cells[std::size_t(cell)].player ? 1 : 0) |
-                         ((byte & kTileMask) == Hole && !(byte & kBox) ? 2 : 0));
+namespace {
+
+// What a way over the board depends on besides where it starts: the board's shape, the
+// cells players may stand on, the exits and the open holes. Successive boards of a search
+// mostly agree on it, and then so do their ways.
+class HoleShape {
+  public:
+    // Takes board's shape; true when it differs from the one taken before.
+    bool changed(const MapFacts& facts, const MapState& board) {
+        constexpr std::size_t kSize = 2; // the width and the height first
+        next_.assign(std::size_t(facts.cellCount) + kSize, 0);
+        next_[0] = board.width;
+        next_[1] = board.height;
+        for (int cell = 0; cell < facts.cellCount; ++cell) {
+            next_[std::size_t(cell) + kSize] =
+                std::uint8_t((facts.cells[std::size_t(cell)].player ? 1 : 0) |
+                             (openHole(board.cells[std::size_t(cell)]) ? 2 : 0));
+        }
+        for (int exit : facts.exitCells) next_[std::size_t(exit) + kSize] |= 4;
+        if (next_ == last_) return false;
+        last_.swap(next_);
+        return true;
     }
-    for (int exit : facts.exitCells) shape[std::size_t(exit) + kSize] |= 4;
-    if (shape == lastShape) {
-        crossed = lastCrossed;
-        return;
-    }
+    static bool openHole(std::uint8_t byte) { return (byte & kTileMask) == Hole && !(byte & kBox); }
+
+  private:
+    std::vector<std::uint8_t> last_, next_;
+};
+
+constexpr int kUnreached = 1 << 28;
+
+// Spreads the costs of a player's ways from the cells that have one (below kUnreached)
+// over the cells a player can stand on: a step onto an open hole costs one, any other
+// step nothing. Walls stop the way; boxes, doors, beams and the direction of conveyors do
+// not.
+void spreadOverHoles(const MapFacts& facts, const MapState& board, std::vector<int>& cost) {
     thread_local std::deque<int> queue;
-    crossed.assign(std::size_t(facts.cellCount), -1);
-    queue.clear();
-    for (int exit : facts.exitCells) {
-        crossed[std::size_t(exit)] = 0;
-        queue.push_back(exit);
+    thread_local std::vector<int> order;
+    // Cells in order of cost: the sources first, cheapest first, then a step into a hole
+    // to the back of the queue.
+    order.clear();
+    for (int cell = 0; cell < facts.cellCount; ++cell) {
+        if (cost[std::size_t(cell)] < kUnreached) order.push_back(cell);
     }
-    // Cells in order of holes crossed: a step into a hole goes to the back of the queue.
-    while (!queue.empty()) {
-        int cell = queue.front();
-        queue.pop_front();
-        int here = crossed[std::size_t(cell)];
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return cost[std::size_t(a)] < cost[std::size_t(b)]; });
+    queue.clear();
+    std::size_t fed = 0;
+    while (fed < order.size() || !queue.empty()) {
+        int cell;
+        if (queue.empty() || (fed < order.size() &&
+                              cost[std::size_t(order[fed])] <= cost[std::size_t(queue.front())])) {
+            cell = order[fed++];
+        } else {
+            cell = queue.front();
+            queue.pop_front();
+        }
+        int here = cost[std::size_t(cell)];
         for (Dir dir : kDirs) {
             int next = neighbour(board, cell, dir);
             if (next < 0 || !facts.cells[std::size_t(next)].player) continue;
-            std::uint8_t byte = board.cells[std::size_t(next)];
-            int cost = (byte & kTileMask) == Hole && !(byte & kBox) ? 1 : 0;
-            int& seen = crossed[std::size_t(next)];
-            if (seen >= 0 && seen <= here + cost) continue;
-            seen = here + cost;
-            if (cost == 0)
+            int step = HoleShape::openHole(board.cells[std::size_t(next)]) ? 1 : 0;
+            int& there = cost[std::size_t(next)];
+            if (there <= here + step) continue;
+            there = here + step;
+            if (step == 0)
                 queue.push_front(next);
             else
                 queue.push_back(next);
         }
     }
-    lastShape.swap(shape);
-    lastCrossed = crossed;
+}
+
+} // namespace
+
+void holesToExits(const MapFacts& facts, const MapState& board, std::vector<int>& crossed) {
+    thread_local HoleShape shape;
+    thread_local std::vector<int> last;
+    if (shape.changed(facts, board) || last.size() != std::size_t(facts.cellCount)) {
+        last.assign(std::size_t(facts.cellCount), kUnreached);
+        for (int exit : facts.exitCells) last[std::size_t(exit)] = 0;
+        spreadOverHoles(facts, board, last);
+        for (int& cost : last) cost = cost < kUnreached ? cost : -1;
+    }
+    crossed = last;
+}
+
+int holesToConnect(const MapFacts& facts, const MapState& board) {
+    std::vector<int> players;
+    for (std::int16_t pos : board.playerPos) {
+        if (pos >= 0 && pos < facts.cellCount) players.push_back(pos);
+    }
+    if (players.empty()) return 0;
+    std::size_t cells = std::size_t(facts.cellCount);
+    // The answer depends on the shape and on the stretch of holeless cells each player
+    // stands in, not on the cell itself: worked out once for each.
+    thread_local HoleShape shape;
+    thread_local std::vector<int> stretch;
+    thread_local std::unordered_map<std::uint64_t, int> known;
+    if (shape.changed(facts, board) || stretch.size() != cells) {
+        known.clear();
+        stretch.assign(cells, -1);
+        std::vector<int> cost(cells, kUnreached);
+        for (int cell = 0; cell < facts.cellCount; ++cell) {
+            if (stretch[std::size_t(cell)] >= 0 || !facts.cells[std::size_t(cell)].player ||
+                HoleShape::openHole(board.cells[std::size_t(cell)]))
+                continue;
+            // The cells reached from cell at no cost.
+            std::fill(cost.begin(), cost.end(), kUnreached);
+            cost[std::size_t(cell)] = 0;
+            spreadOverHoles(facts, board, cost);
+            for (std::size_t other = 0; other < cells; ++other) {
+                if (cost[other] == 0) stretch[other] = cell;
+            }
+        }
+    }
+    std::vector<int> stretches;
+    for (int pos : players) stretches.push_back(stretch[std::size_t(pos)]);
+    std::sort(stretches.begin(), stretches.end());
+    bool keyed = stretches.front() >= 0; // a player stands where no player can: no key
+    std::uint64_t key = 0;
+    for (int s : stretches) key = key * 1024 + std::uint64_t(s + 1);
+    if (auto it = known.find(key); keyed && it != known.end()) return it->second;
+    // The cheapest tree joining every player and an exit, the holes in it counted once:
+    // by the sets of players it joins (one set a bit), the cheapest tree joining the set
+    // and each cell, from smaller sets joined at a cell and spread over the board.
+    std::size_t sets = std::size_t(1) << players.size();
+    std::vector<std::vector<int>> tree(sets, std::vector<int>(cells, kUnreached));
+    for (std::size_t set = 1; set < sets; ++set) {
+        std::vector<int>& here = tree[set];
+        if ((set & (set - 1)) == 0) {
+            std::size_t player = 0;
+            while ((std::size_t(1) << player) != set) ++player;
+            here[std::size_t(players[player])] = 0;
+        } else {
+            std::size_t lowest = set & (~set + 1);
+            for (std::size_t part = (set - 1) & set; part > 0; part = (part - 1) & set) {
+                if (!(part & lowest)) continue; // each split once
+                const std::vector<int>& a = tree[part];
+                const std::vector<int>& b = tree[set ^ part];
+                for (std::size_t cell = 0; cell < cells; ++cell) {
+                    if (a[cell] >= kUnreached || b[cell] >= kUnreached) continue;
+                    // A hole where the two trees meet is filled once.
+                    int joined =
+                        a[cell] + b[cell] - (HoleShape::openHole(board.cells[cell]) ? 1 : 0);
+                    here[cell] = std::min(here[cell], joined);
+                }
+            }
+        }
+        spreadOverHoles(facts, board, here);
+    }
+    int best = kUnreached;
+    for (int exit : facts.exitCells) best = std::min(best, tree[sets - 1][std::size_t(exit)]);
+    int result = best < kUnreached ? best : -1;
+    if (keyed) known.emplace(key, result);
+    return result;
 }
 
 bool exitsWithinReach(const MapFacts& facts, const MapState& board) {
-    thread_local std::vector<int> crossed;
     int boxes = 0, holes = 0;
     for (int cell = 0; cell < facts.cellCount; ++cell) {
         std::uint8_t byte = board.cells[std::size_t(cell)];
@@ -385,13 +493,8 @@ bool exitsWithinReach(const MapFacts& facts, const MapState& board) {
             holes += (byte & kTileMask) == Hole;
     }
     if (holes <= boxes) return true;
-    holesToExits(facts, board, crossed);
-    for (std::int16_t pos : board.playerPos) {
-        if (pos < 0 || pos >= facts.cellCount) continue;
-        int needed = crossed[std::size_t(pos)];
-        if (needed < 0 || needed > boxes) return false;
-    }
-    return true;
+    int needed = holesToConnect(facts, board);
+    return needed >= 0 && needed <= boxes;
 }
 
 std::vector<int> playerWalk(const MapState& start, const MapFacts& facts,

@@ -66,8 +66,14 @@ bool exitsCanStillOpen(const MapFacts& facts, const MapState& board);
 // crossed (-1 where no way leads): walls stop the way, boxes, doors and beams do not.
 void holesToExits(const MapFacts& facts, const MapState& board, std::vector<int>& crossed);
 
+// The fewest open holes that boxes must fill before every player on the board can walk to
+// an exit, each hole counted once however many players cross it (the cheapest tree that
+// joins them all and an exit); -1 when no way leads. Walls stop the ways; boxes, doors,
+// beams and the direction of conveyors do not.
+int holesToConnect(const MapFacts& facts, const MapState& board);
+
 // A second rule. Every player must reach an exit, and a player can cross an open hole only
-// once a box has filled it: a box fills one hole, and boxes are never made. False when
-// some player cannot reach an exit without crossing more open holes than there are boxes
+// once a box has filled it: a box fills one hole, and boxes are never made. False when the
+// players cannot all reach an exit without more open holes filled than there are boxes
 // that can still move.
 bool exitsWithinReach(const MapFacts& facts, const MapState& board);

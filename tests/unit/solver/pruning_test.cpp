@@ -63,9 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
         MustNotCut{"a hole that a box fills", {"----", "-o-#", "Po.T", "---x"}, 0},
         MustNotCut{"a block of frozen boxes", kFrozenBlock, 0}));
 
-// The rule of the holes on the ways out: each player needs a box for every open hole on
-// its way to an exit, but players may share the holes that one box filled.
-TEST(ExitsWithinReach, OnlyMoreHolesThanMovableBoxesCutAPlayerOff) {
+// The rule of the holes on the ways out: the players need a box for every open hole on
+// their ways to an exit, and they may share the holes that one box filled.
+TEST(ExitsWithinReach, OnlyMoreHolesThanMovableBoxesCutThePlayersOff) {
     const struct {
         const char* what;
         Grid rows;
@@ -77,21 +77,44 @@ TEST(ExitsWithinReach, OnlyMoreHolesThanMovableBoxesCutAPlayerOff) {
         {"no box for the hole", {"P.E", "-.-"}, false},
         {"the only box frozen in a corner", {"o##", "P.E", "-.-"}, false},
         {"the way round has no hole", {"P.E", "---"}, true},
+        // Each player alone needs one hole filled, the two together two.
+        {"a hole for each player, a box for each", {"--#--", "-o#o-", "P.E.P"}, true},
+        {"a hole for each player, one box", {"--#--", "-o#--", "P.E.P"}, false},
     };
     for (const auto& c : cases) {
         TestGame game;
         game.load(c.rows);
         MapFacts facts = analyseMap(game.board);
         EXPECT_EQ(exitsWithinReach(facts, game.board), c.reach) << c.what;
+        if (!c.reach) continue;
+        // Not cut: solved all the same.
+        SolveReport report = solveMap(game.board, game.rules, true, kLimits);
+        ASSERT_EQ(report.status, SolveStatus::Solved) << c.what;
+        EXPECT_TRUE(report.proven) << c.what;
+        game.play(report.moves);
+        EXPECT_EQ(game.outcome, kMapSolved) << c.what;
     }
-    // Solved all the same, though the two players together cross two holes.
-    TestGame game;
-    game.load(kSharedHole);
-    SolveReport report = solveMap(game.board, game.rules, true, kLimits);
-    ASSERT_EQ(report.status, SolveStatus::Solved);
-    EXPECT_TRUE(report.proven);
-    game.play(report.moves);
-    EXPECT_EQ(game.outcome, kMapSolved);
+}
+
+TEST(HolesToConnect, EachHoleCountsOnceForTheTreeThatJoinsEveryPlayerAndAnExit) {
+    const struct {
+        const char* what;
+        Grid rows;
+        int holes;
+    } cases[] = {
+        {"no hole on any way", {"P-E", "---"}, 0},
+        {"two players share one hole", kSharedHole, 1},
+        {"a hole for each player", {"--#--", "-o#o-", "P.E.P"}, 2},
+        // The two ways meet in the hole before the exit: filled once for both.
+        {"two ways meet in a hole", {"P#P", "-.-", "#E#"}, 1},
+        {"walls all round", {"P#E"}, -1},
+    };
+    for (const auto& c : cases) {
+        TestGame game;
+        game.load(c.rows);
+        MapFacts facts = analyseMap(game.board);
+        EXPECT_EQ(holesToConnect(facts, game.board), c.holes) << c.what;
+    }
 }
 
 struct Freeze {
