@@ -253,6 +253,14 @@ MapFacts analyseMap(const MapState& start) {
     }
     for (int cell = 0; cell < facts.cellCount; ++cell) {
         if (facts.cells[std::size_t(cell)].box) facts.boxCells.push_back(cell);
+        // A box riding the conveyor, or shoved by a player riding it.
+        for (Dir dir : conveyorDirs(facts.cells[std::size_t(cell)])) {
+            int next = neighbour(start, cell, dir);
+            int beyond = next >= 0 ? neighbour(start, next, dir) : -1;
+            for (int onto : {next, beyond}) {
+                if (onto >= 0) facts.cells[std::size_t(onto)].carriedOnto = true;
+            }
+        }
     }
     measureBoxesToTargets(start, facts);
     return facts;
@@ -309,6 +317,17 @@ bool boxFrozen(const MapFacts& facts, const MapState& board, int cell) {
     if (facts.conveyors || !(board.cells[std::size_t(cell)] & kBox)) return false;
     Held held;
     return frozenWith(facts, board, cell, held);
+}
+
+bool playerLostInHole(const MapFacts& facts, const MapState& board) {
+    for (std::int16_t pos : board.playerPos) {
+        if (pos < 0 || pos >= facts.cellCount) continue;
+        std::uint8_t byte = board.cells[std::size_t(pos)];
+        if ((byte & kTileMask) == Hole && !(byte & kBox) &&
+            !facts.cells[std::size_t(pos)].carriedOnto)
+            return true;
+    }
+    return false;
 }
 
 bool exitsCanStillOpen(const MapFacts& facts, const MapState& board) {

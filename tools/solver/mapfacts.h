@@ -11,12 +11,13 @@
 
 // What one cell can become.
 struct CellFacts {
-    std::uint32_t tiles = 0; // bit t set: the cell can show tile code t
-    bool box = false;        // a box can stand on it
-    bool beamH = false;      // a horizontal beam can cross it
-    bool beamV = false;      // a vertical beam can cross it
-    bool player = false;     // a player can stand on it
-    int boxToTarget = -1;    // a box's moves from here to the nearest target; -1: none
+    std::uint32_t tiles = 0;  // bit t set: the cell can show tile code t
+    bool box = false;         // a box can stand on it
+    bool beamH = false;       // a horizontal beam can cross it
+    bool beamV = false;       // a vertical beam can cross it
+    bool player = false;      // a player can stand on it
+    int boxToTarget = -1;     // a box's moves from here to the nearest target; -1: none
+    bool carriedOnto = false; // a conveyor can set a box onto it, whoever stands there
     bool canHaveTile(int tile) const { return (tiles >> tile) & 1u; }
 };
 
@@ -55,7 +56,12 @@ bool playerMayEnter(int tile);
 // a map with conveyors.
 bool boxFrozen(const MapFacts& facts, const MapState& board, int cell);
 
-// The one pruning rule. A map can only be solved through an open exit; while no cell
+// Whether a player stands in an open hole, where it is lost as soon as it takes a turn;
+// and every player must take turns to leave. Only a box that a conveyor sets onto the
+// cell (no push can, with a player there) could still fill the hole under it.
+bool playerLostInHole(const MapFacts& facts, const MapState& board);
+
+// The first pruning rule. A map can only be solved through an open exit; while no cell
 // shows one, the exits must still open, which needs a box on every registered target at
 // once. False when too few boxes stand where they can still reach a target for that (a
 // frozen box can only if it stands on one): no solution lies ahead of board. Boxes are never made,

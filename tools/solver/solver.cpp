@@ -393,7 +393,8 @@ void Searcher::offer(Look look, std::uint32_t best, const StateStore& store, Sta
     int bound = bound_(s.next);
     // Players cut off by holes: worth its walk over the board where a guess would lead
     // them astray; a shortest search has its bound, and many more states to look at.
-    bool keep = bound < TurnBound::kHopeless && exitsCanStillOpen(facts_, s.next) &&
+    bool keep = bound < TurnBound::kHopeless && !playerLostInHole(facts_, s.next) &&
+                exitsCanStillOpen(facts_, s.next) &&
                 (mode == Mode::Shortest || exitsWithinReach(facts_, s.next));
     if (mode == Mode::Shortest) {
         keep = keep && std::uint64_t(turns) + std::uint64_t(bound) < best;

@@ -215,3 +215,30 @@ TEST(TurnBound, OnlyTheDiamondsStillNeededCount) {
 }
 
 } // namespace
+
+// A player in an open hole is lost at its next turn, unless a conveyor can still set a box
+// onto the hole under it: a box riding it, or one shoved by a player riding it.
+TEST(PlayerLostInHole, OnlyWhereNoConveyorCanBringABox) {
+    const struct {
+        const char* what;
+        Grid rows;
+        int cell; // where the player is put
+        bool lost;
+    } cases[] = {
+        {"on the floor", {"P-.-E"}, 1, false},
+        {"in a hole", {"P-.-E"}, 2, true},
+        {"in a hole a conveyor leads into", {"P6.-E"}, 2, false},
+        {"in a hole beyond a conveyor's next cell", {"6-.PE"}, 2, false},
+        {"in a hole too far from the conveyor", {"6-..PE"}, 3, true},
+        // Conveyors may be turned round: only one out of line with the hole is no help.
+        {"in a hole beside a conveyor out of line", {"P-.-E", "-8---"}, 2, true},
+        {"in a filled hole", {"P-_-E"}, 2, false},
+    };
+    for (const auto& c : cases) {
+        TestGame game;
+        game.load(c.rows);
+        MapFacts facts = analyseMap(game.board);
+        game.board.playerPos[0] = std::int16_t(c.cell);
+        EXPECT_EQ(playerLostInHole(facts, game.board), c.lost) << c.what;
+    }
+}
