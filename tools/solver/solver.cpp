@@ -705,10 +705,11 @@ SolveReport solveMap(const MapState& start, const RuleState& rules, bool optimal
         report.stored += phase.stored;
         report.peakBytes = std::max(report.peakBytes, phase.peakBytes);
     };
-    // The guided search first runs three looks side by side, taking turns a few batches
-    // at a time, for a share of its time: a narrow look by each guess, and a narrow look
-    // that puts first the states that show something new. Then it looks widely for the rest, which
-    // alone can show a map unsolvable when a narrow look has left moves out.
+    // The guided search first runs two narrow looks side by side, taking turns a few
+    // batches at a time, for a share of its time: one by every open hole, one by the holes
+    // on the ways to the exits that puts first the states that show something new. Then
+    // it looks widely for the rest, which alone can show a map unsolvable when a narrow
+    // look has left moves out.
     double guided = limits.seconds * (optimal ? kFirstLookShare : 1.0);
     double narrowEnd = guided * kNarrowShare;
     auto settled = [](const Phase& phase) {
@@ -717,11 +718,10 @@ SolveReport solveMap(const MapState& start, const RuleState& rules, bool optimal
     };
     Phase any;
     {
-        std::size_t third = limits.memoryBytes / 3;
+        std::size_t half = limits.memoryBytes / 2;
         Searcher::Run looks[] = {
-            {searcher, {Mode::Narrow, Estimate::Guide::Holes}, "", third},
-            {searcher, {Mode::Narrow, Estimate::Guide::Exits}, "", third},
-            {searcher, {Mode::Novel, Estimate::Guide::Exits}, "", third},
+            {searcher, {Mode::Narrow, Estimate::Guide::Holes}, "", half},
+            {searcher, {Mode::Novel, Estimate::Guide::Exits}, "", half},
         };
         for (bool going = true; going && !settled(any);) {
             going = false;
