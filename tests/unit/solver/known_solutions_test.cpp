@@ -1,0 +1,80 @@
+// No pruning rule cuts a way that is known to solve a map: the built-in pack's stored
+// solutions, and a solution of map 5 written by hand, are played turn by turn, and every
+// rule must let each state on the way through.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string_view>
+
+#include "board/loader.h"
+#include "rules/start.h"
+#include "solver/estimate.h"
+#include "solver/mapfacts.h"
+#include "support/game.h"
+#include "textpack.h"
+
+namespace {
+
+// Map 5, "Hot barrier": four players, ten boxes for exactly the ten holes that must be
+// filled (two of them hold a box on a filled hole against the beam), found by hand.
+constexpr char kHandSolvedMap5[] =
+    "DDRULUURDDRDLULDUURRRRRDRULURRRRDLLLLLLLULDDDUURRRRDD.................."
+    "DDLULUDRRUULLDDRURULLLLLLDLDD..............."
+    "URRDDLUUUUUUUURRRRRRDD................"
+    "ULLDRDRUUUUUUUUULLLLLLDLDD...............";
+
+struct Known {
+    int map;
+    std::string_view moves;
+};
+
+class KnownSolutions : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::ifstream in(TARVO_SOURCE "/packs/builtin.txt", std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        pack = textpack::compile(text);
+        ASSERT_TRUE(pack.errors.empty()) << "packs/builtin.txt does not compile";
+        for (std::size_t i = 0; i < pack.maps.size(); ++i) {
+            for (const textpack::Solution& solution : pack.maps[i].solutions) {
+                known.push_back({int(i) + 1, solution.moves});
+            }
+        }
+        known.push_back({5, kHandSolvedMap5});
+        usePackBytes(pack.bytes);
+    }
+    textpack::Compiled pack;
+    std::vector<Known> known;
+};
+
+TEST_F(KnownSolutions, NoRuleCutsAStateOnTheWay) {
+    ASSERT_GE(known.size(), 11u);
+    for (const Known& k : known) {
+        TestGame game;
+        ASSERT_EQ(startMap(game.board, game.undo, game.rules, k.map), kLoadOk);
+        MapFacts facts = analyseMap(game.board);
+        TurnBound bound(game.board, facts);
+        std::size_t turns = 0;
+        for (char move : k.moves) {
+            if (move == ' ') continue;
+            ++turns;
+        }
+        std::size_t played = 0;
+        for (char move : k.moves) {
+            if (move == ' ') continue;
+            SCOPED_TRACE("map " + std::to_string(k.map) + " after " + std::to_string(played) +
+                         " turns");
+            ASSERT_EQ(game.outcome, kRunning);
+            EXPECT_LE(bound(game.board), int(turns - played));
+            EXPECT_TRUE(exitsCanStillOpen(facts, game.board));
+            EXPECT_TRUE(exitsWithinReach(facts, game.board));
+            EXPECT_FALSE(playerLostInHole(facts, game.board));
+            game.play({move});
+            ++played;
+        }
+        EXPECT_EQ(game.outcome, kMapSolved) << "map " << k.map;
+    }
+}
+
+} // namespace
