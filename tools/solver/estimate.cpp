@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 
 #include "board/cells.h"
 
@@ -31,6 +32,64 @@ int stepCost(std::uint8_t byte) {
     return 1;
 }
 
+// The weight of a target still to be filled in its turn.
+constexpr int kTargetWeight = 10;
+// The weight of targets filled so that the others can no longer all be filled.
+constexpr int kStuckWeight = 500;
+
+// The least sum of cost(r, c) over an assignment of each of rows rows to its own one of
+// cols columns (rows <= cols): the Hungarian method, with potentials.
+template <typename Cost> int cheapestAssignment(int rows, int cols, Cost&& cost) {
+    thread_local std::vector<int> u, v, match, way, least;
+    thread_local std::vector<char> used;
+    constexpr int kInfinite = 1 << 29;
+    u.assign(std::size_t(rows + 1), 0);
+    v.assign(std::size_t(cols + 1), 0);
+    match.assign(std::size_t(cols + 1), 0); // the row of each column, 0 for none
+    way.assign(std::size_t(cols + 1), 0);
+    for (int row = 1; row <= rows; ++row) {
+        match[0] = row;
+        int col0 = 0;
+        least.assign(std::size_t(cols + 1), kInfinite);
+        used.assign(std::size_t(cols + 1), 0);
+        do {
+            used[std::size_t(col0)] = 1;
+            int row0 = match[std::size_t(col0)], delta = kInfinite, col1 = 0;
+            for (int col = 1; col <= cols; ++col) {
+                if (used[std::size_t(col)]) continue;
+                int reduced = cost(row0 - 1, col - 1) - u[std::size_t(row0)] - v[std::size_t(col)];
+                if (reduced < least[std::size_t(col)]) {
+                    least[std::size_t(col)] = reduced;
+                    way[std::size_t(col)] = col0;
+                }
+                if (least[std::size_t(col)] < delta) {
+                    delta = least[std::size_t(col)];
+                    col1 = col;
+                }
+            }
+            for (int col = 0; col <= cols; ++col) {
+                if (used[std::size_t(col)]) {
+                    u[std::size_t(match[std::size_t(col)])] += delta;
+                    v[std::size_t(col)] -= delta;
+                } else {
+                    least[std::size_t(col)] -= delta;
+                }
+            }
+            col0 = col1;
+        } while (match[std::size_t(col0)] != 0);
+        do {
+            int col1 = way[std::size_t(col0)];
+            match[std::size_t(col0)] = match[std::size_t(col1)];
+            col0 = col1;
+        } while (col0 != 0);
+    }
+    int total = 0;
+    for (int col = 1; col <= cols; ++col) {
+        if (match[std::size_t(col)] > 0) total += cost(match[std::size_t(col)] - 1, col - 1);
+    }
+    return total;
+}
+
 int walk(const std::vector<int>& steps, int cell) {
     if (cell < 0 || std::size_t(cell) >= steps.size() || steps[std::size_t(cell)] < 0) return kFar;
     return steps[std::size_t(cell)];
@@ -39,7 +98,7 @@ int walk(const std::vector<int>& steps, int cell) {
 } // namespace
 
 Estimate::Estimate(const MapState& start, const MapFacts& facts, Guide guide)
-    : facts_(facts), guide_(guide) {
+    : start_(start), facts_(facts), guide_(guide) {
     // Keys count only where a door of their colour waits for them; diamonds always count.
     bool doorOfColour[4] = {};
     for (int cell = 0; cell < facts.cellCount; ++cell) {
@@ -54,7 +113,6 @@ Estimate::Estimate(const MapState& start, const MapFacts& facts, Guide guide)
         if (tile == Hole) holes_.push_back(cell);
     }
     exitDistance_ = playerWalk(start, facts, facts.exitCells);
-    for (const CellFacts& cell : facts.cells) boxDistance_.push_back(cell.boxToTarget);
     if (!facts.targets.empty()) {
         for (int cell = 0; cell < facts.cellCount; ++cell) {
             walkFrom_.push_back(playerWalk(start, facts, {cell}));
@@ -132,26 +190,69 @@ int Estimate::operator()(const MapState& board) const {
             if ((board.cells[std::size_t(cell)] & kTileMask) == Hole) estimate += kHoleWeight;
         }
     }
-    if (!facts_.targets.empty()) {
-        // The boxes nearest to targets, as many as there are targets, and the active
-        // player's walk to the nearest box still away from its target.
-        std::vector<int> boxes;
-        int approach = 0;
-        for (int cell : facts_.boxCells) {
-            if (!(board.cells[std::size_t(cell)] & kBox)) continue;
-            int moves = walk(boxDistance_, cell);
-            boxes.push_back(moves);
-            if (moves > 0 && moves < kFar) {
-                int steps = active >= 0 ? walk(walkFrom_[std::size_t(active)], cell) : kFar;
-                approach = approach == 0 ? steps : std::min(approach, steps);
-            }
-        }
-        std::size_t needed = std::min(boxes.size(), facts_.targets.size());
-        std::partial_sort(boxes.begin(), boxes.begin() + long(needed), boxes.end());
-        for (std::size_t i = 0; i < needed; ++i) estimate += kBoxWeight * boxes[i];
-        estimate += approach;
-    }
+    if (!facts_.targets.empty()) estimate += boxesAway(board, active);
     return estimate;
+}
+
+int Estimate::boxesAway(const MapState& board, int active) const {
+    thread_local std::vector<int> boxes, targets;
+    auto filled = [&](int cell) { return (board.cells[std::size_t(cell)] & kBox) != 0; };
+    // A target is done when filled in its turn: every target of an earlier stage filled.
+    int openStage = INT_MAX;
+    for (std::size_t t = 0; t < facts_.targets.size(); ++t) {
+        if (!filled(facts_.targets[t])) openStage = std::min(openStage, facts_.fillStage[t]);
+    }
+    thread_local std::vector<char> done;
+    done.assign(std::size_t(facts_.cellCount), 0);
+    targets.clear();
+    for (std::size_t t = 0; t < facts_.targets.size(); ++t) {
+        int cell = facts_.targets[t];
+        if (filled(cell) && facts_.fillStage[t] <= openStage)
+            done[std::size_t(cell)] = 1;
+        else
+            targets.push_back(int(t));
+    }
+    // The other boxes go to the targets still to be done, each to its own, the fewest
+    // moves in all; the active player walks to the nearest box away from the targets.
+    boxes.clear();
+    int approach = 0;
+    for (int cell : facts_.boxCells) {
+        if (!filled(cell) || done[std::size_t(cell)]) continue;
+        boxes.push_back(cell);
+        if (facts_.cells[std::size_t(cell)].boxToTarget > 0) {
+            int steps = active >= 0 ? walk(walkFrom_[std::size_t(active)], cell) : kFar;
+            approach = approach == 0 ? steps : std::min(approach, steps);
+        }
+    }
+    auto moves = [&](int target, int box) {
+        return walk(facts_.toTarget[std::size_t(targets[std::size_t(target)])],
+                    boxes[std::size_t(box)]);
+    };
+    int rows = int(targets.size()), cols = int(boxes.size());
+    int assigned = rows <= cols ? cheapestAssignment(rows, cols, moves)
+                                : cheapestAssignment(cols, rows, [&](int box, int target) {
+                                      return moves(target, box);
+                                  }) + kFar * (rows - cols);
+    std::uint64_t mask = 0;
+    for (std::size_t t = 0; t < facts_.targets.size() && t < 64; ++t) {
+        if (filled(facts_.targets[t])) mask |= std::uint64_t(1) << t;
+    }
+    int stuck = stillFillable(mask) ? 0 : kStuckWeight;
+    return kBoxWeight * assigned + kTargetWeight * rows + approach + stuck;
+}
+
+bool Estimate::stillFillable(std::uint64_t filled) const {
+    {
+        std::lock_guard<std::mutex> lock(fillableLock_);
+        auto found = fillable_.find(filled);
+        if (found != fillable_.end()) return found->second;
+    }
+    std::vector<char> kept(facts_.targets.size(), 0);
+    for (std::size_t t = 0; t < kept.size() && t < 64; ++t) kept[t] = (filled >> t) & 1u;
+    bool fillable = targetsStillFillable(start_, facts_, kept);
+    std::lock_guard<std::mutex> lock(fillableLock_);
+    fillable_.emplace(filled, fillable);
+    return fillable;
 }
 
 TurnBound::TurnBound(const MapState& start, const MapFacts& facts) {

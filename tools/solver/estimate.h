@@ -2,6 +2,9 @@
 // solution, and a bound for the one that proves a solution shortest.
 #pragma once
 
+#include <cstdint>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "board/mapstate.h"
@@ -21,18 +24,27 @@ class Estimate {
   private:
     // The cost of the cheapest walk from cell from to a goal cell over the board as it is.
     int walkNow(const MapState& board, int from, const std::vector<char>& goal) const;
+    // On maps with targets: the boxes' moves still to make, each to its own target still
+    // to be filled in its turn, weighed, and the active player's walk to the nearest box.
+    int boxesAway(const MapState& board, int active) const;
 
     struct Item {
         int cell;
         int tile;
     };
+    // Whether the targets that show a box in filled (a bit for each, by index into
+    // facts_.targets) leave every other one fillable: worked out once for each set.
+    bool stillFillable(std::uint64_t filled) const;
+
+    MapState start_;
     const MapFacts& facts_;
     Guide guide_;
     std::vector<Item> items_;
     std::vector<int> holes_;                 // the cells that start as holes
     std::vector<int> exitDistance_;          // a player's walk to the nearest exit
-    std::vector<int> boxDistance_;           // a box's moves to the nearest target
     std::vector<std::vector<int>> walkFrom_; // on maps with targets: walks from each cell
+    mutable std::mutex fillableLock_;
+    mutable std::unordered_map<std::uint64_t, bool> fillable_;
 };
 
 // A lower bound on the turns still needed, never more than the truth: each turn moves at

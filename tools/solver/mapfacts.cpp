@@ -143,24 +143,113 @@ void markReachableBoxes(const MapState& start, MapFacts& facts) {
     }
 }
 
-// Counts, for each cell, the moves a box needs from there to the nearest target.
+// Counts, for each cell, the moves a box needs from there to the nearest of the cells
+// to (-1 where none leads), over the moves that from lists backwards: from[c] holds the
+// cells from which a box moves onto c.
+std::vector<int> boxMovesTo(const std::vector<std::vector<int>>& from, const std::vector<int>& to) {
+    std::vector<int> moves(from.size(), -1);
+    std::deque<int> queue;
+    for (int cell : to) {
+        moves[std::size_t(cell)] = 0;
+        queue.push_back(cell);
+    }
+    while (!queue.empty()) {
+        int cell = queue.front();
+        queue.pop_front();
+        for (int before : from[std::size_t(cell)]) {
+            if (moves[std::size_t(before)] >= 0) continue;
+            moves[std::size_t(before)] = moves[std::size_t(cell)] + 1;
+            queue.push_back(before);
+        }
+    }
+    return moves;
+}
+
+// Counts the moves a box needs from each cell to the nearest target, and to each target.
 void measureBoxesToTargets(const MapState& start, MapFacts& facts) {
     std::vector<std::vector<int>> from(std::size_t(facts.cellCount));
     for (int cell = 0; cell < facts.cellCount; ++cell) {
         for (int to : boxMoves(start, facts, cell)) from[std::size_t(to)].push_back(cell);
     }
-    std::deque<int> queue(facts.targets.begin(), facts.targets.end());
-    for (int target : facts.targets) facts.cells[std::size_t(target)].boxToTarget = 0;
+    std::vector<int> nearest = boxMovesTo(from, facts.targets);
+    for (int cell = 0; cell < facts.cellCount; ++cell) {
+        facts.cells[std::size_t(cell)].boxToTarget = nearest[std::size_t(cell)];
+    }
+    for (int target : facts.targets) facts.toTarget.push_back(boxMovesTo(from, {target}));
+}
+
+// The targets onto which one box can be pushed last, while a box stands on each of the
+// others in filled for good: one box starts where some box starts away from the targets,
+// the player anywhere; players walk and push one box at a time, filled cells and cells
+// that can never take them stop both. Into fillable, by index into facts.targets.
+void lastFillable(const MapState& start, const MapFacts& facts, const std::vector<char>& filled,
+                  std::vector<char>& fillable) {
+    auto cells = std::size_t(facts.cellCount);
+    auto free = [&](int cell, bool box) {
+        if (cell < 0 || filled[std::size_t(cell)]) return false;
+        const CellFacts& c = facts.cells[std::size_t(cell)];
+        return box ? c.box : c.player;
+    };
+    thread_local std::vector<char> seen;
+    thread_local std::deque<std::pair<int, int>> queue; // box, player
+    seen.assign(cells * cells, 0);
+    queue.clear();
+    auto visit = [&](int box, int player) {
+        char& mark = seen[std::size_t(box) * cells + std::size_t(player)];
+        if (!mark) {
+            mark = 1;
+            queue.emplace_back(box, player);
+        }
+    };
+    std::vector<char> isTarget(cells, 0);
+    for (int target : facts.targets) isTarget[std::size_t(target)] = 1;
+    for (int box = 0; box < facts.cellCount; ++box) {
+        if (!(start.cells[std::size_t(box)] & kBox) || isTarget[std::size_t(box)] ||
+            !free(box, true))
+            continue;
+        for (int player = 0; player < facts.cellCount; ++player) {
+            if (player != box && free(player, false)) visit(box, player);
+        }
+    }
+    fillable.assign(facts.targets.size(), 0);
     while (!queue.empty()) {
-        int cell = queue.front();
+        auto [box, player] = queue.front();
         queue.pop_front();
-        for (int before : from[std::size_t(cell)]) {
-            int& moves = facts.cells[std::size_t(before)].boxToTarget;
-            if (moves < 0) {
-                moves = facts.cells[std::size_t(cell)].boxToTarget + 1;
-                queue.push_back(before);
+        for (Dir dir : kDirs) {
+            int next = neighbour(start, player, dir);
+            if (next != box) {
+                if (free(next, false)) visit(box, next);
+                continue;
+            }
+            int ahead = neighbour(start, box, dir);
+            if (ahead < 0) continue;
+            if (filled[std::size_t(ahead)]) {
+                // A push onto a filled target ends there: only the last box may go there.
+                for (std::size_t t = 0; t < facts.targets.size(); ++t) {
+                    fillable[t] = fillable[t] || facts.targets[t] == ahead;
+                }
+            } else if (free(ahead, true)) {
+                visit(ahead, box);
             }
         }
+    }
+}
+
+// Cells to the square: a search of a box and a player for each round of fillRounds is
+// made only on boards up to this size.
+constexpr std::size_t kMostRounded = 1024;
+
+// Fills fillStage: the targets that can be filled last, with every other target filled,
+// are filled in the last stage; without them, those that can then be filled last in the
+// stage before; and so on. Those that never can share the first stage.
+void stageTargets(const MapState& start, MapFacts& facts) {
+    std::size_t count = facts.targets.size();
+    facts.fillStage.assign(count, 0);
+    if (facts.conveyors || count < 2 || std::size_t(facts.cellCount) > kMostRounded) return;
+    std::vector<int> round;
+    int rounds = fillRounds(start, facts, std::vector<char>(count, 0), round);
+    for (std::size_t t = 0; t < count; ++t) {
+        facts.fillStage[t] = round[t] < 0 ? 0 : rounds - round[t];
     }
 }
 
@@ -263,6 +352,7 @@ MapFacts analyseMap(const MapState& start) {
         }
     }
     measureBoxesToTargets(start, facts);
+    stageTargets(start, facts);
     return facts;
 }
 
@@ -272,9 +362,17 @@ namespace {
 // that the question follows; beyond it a box counts as free to move.
 constexpr std::size_t kFrozenChain = 8;
 
+// The most cells of a pocket that reachable walks before it takes the cell as reachable.
+constexpr std::size_t kPocket = 16;
+
 struct Held {
     std::array<int, kFrozenChain> cells;
     std::size_t count = 0;
+    // A push onto a cell from which no box reaches a target counts as none: the box would
+    // be lost all the same.
+    bool deadAhead = false;
+    // Where the players walk now, boxes as walls: any such cell is reachable.
+    const std::vector<char>* walked = nullptr;
     bool has(int cell) const {
         return std::find(cells.begin(), cells.begin() + long(count), cell) !=
                cells.begin() + long(count);
@@ -290,11 +388,39 @@ bool fixedBox(const MapFacts& facts, const MapState& board, int cell, Held& held
     return held.count < kFrozenChain && frozenWith(facts, board, cell, held);
 }
 
+// Whether a player can ever stand on cell while the held boxes stay: a walk from there
+// over cells that a player can stand on, round the held boxes (any other box may move
+// away), finds a player, or more cells than a small pocket has.
+bool reachable(const MapFacts& facts, const MapState& board, int cell, const Held& held) {
+    if ((*held.walked)[std::size_t(cell)]) return true;
+    std::array<int, kPocket + 4> seen{};
+    std::size_t count = 0;
+    seen[count++] = cell;
+    for (std::size_t i = 0; i < count; ++i) {
+        int at = seen[i];
+        for (std::int16_t pos : board.playerPos) {
+            if (pos == at) return true;
+        }
+        for (Dir dir : kDirs) {
+            int next = neighbour(board, at, dir);
+            if (next < 0 || !facts.cells[std::size_t(next)].player || held.has(next) ||
+                std::find(seen.begin(), seen.begin() + long(count), next) !=
+                    seen.begin() + long(count))
+                continue;
+            if (count > kPocket) return true;
+            seen[count++] = next;
+        }
+    }
+    return false;
+}
+
 // Whether a player on cell behind can ever push the box in front of it onto cell ahead.
 bool pushPossible(const MapFacts& facts, const MapState& board, int behind, int ahead, Held& held) {
     return behind >= 0 && ahead >= 0 && facts.cells[std::size_t(behind)].player &&
-           facts.cells[std::size_t(ahead)].box && !fixedBox(facts, board, behind, held) &&
-           !fixedBox(facts, board, ahead, held);
+           facts.cells[std::size_t(ahead)].box &&
+           (!held.deadAhead || facts.cells[std::size_t(ahead)].boxToTarget >= 0) &&
+           !held.has(behind) && reachable(facts, board, behind, held) &&
+           !fixedBox(facts, board, behind, held) && !fixedBox(facts, board, ahead, held);
 }
 
 bool frozenWith(const MapFacts& facts, const MapState& board, int cell, Held& held) {
@@ -313,10 +439,180 @@ bool frozenWith(const MapFacts& facts, const MapState& board, int cell, Held& he
 
 } // namespace
 
-bool boxFrozen(const MapFacts& facts, const MapState& board, int cell) {
+int fillRounds(const MapState& start, const MapFacts& facts, const std::vector<char>& kept,
+               std::vector<int>& round) {
+    std::size_t count = facts.targets.size();
+    thread_local std::vector<char> filled, fillable;
+    filled.assign(std::size_t(facts.cellCount), 0);
+    for (int target : facts.targets) filled[std::size_t(target)] = 1;
+    round.assign(count, -1);
+    int rounds = 0;
+    for (std::size_t left = count; left > 0; ++rounds) {
+        lastFillable(start, facts, filled, fillable);
+        std::size_t found = 0;
+        for (std::size_t t = 0; t < count; ++t) {
+            if (kept[t]) {
+                if (round[t] < 0) ++found;
+                round[t] = 0;
+                continue;
+            }
+            if (round[t] >= 0 || !fillable[t]) continue;
+            round[t] = rounds;
+            ++found;
+            filled[std::size_t(facts.targets[t])] = 0;
+        }
+        if (found == 0) break;
+        left -= found;
+    }
+    return rounds;
+}
+
+bool targetsStillFillable(const MapState& start, const MapFacts& facts,
+                          const std::vector<char>& kept) {
+    if (facts.conveyors || std::size_t(facts.cellCount) > kMostRounded) return true;
+    thread_local std::vector<int> round;
+    fillRounds(start, facts, kept, round);
+    return std::find(round.begin(), round.end(), -1) == round.end();
+}
+
+namespace {
+
+// Marks the cells the players can walk to now, boxes as walls.
+void markWalks(const MapFacts& facts, const MapState& board, std::vector<char>& walked) {
+    thread_local std::vector<int> queue;
+    walked.assign(std::size_t(facts.cellCount), 0);
+    queue.clear();
+    for (std::int16_t pos : board.playerPos) {
+        if (pos < 0 || pos >= facts.cellCount || walked[std::size_t(pos)]) continue;
+        walked[std::size_t(pos)] = 1;
+        queue.push_back(pos);
+    }
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        for (Dir dir : kDirs) {
+            int next = neighbour(board, queue[i], dir);
+            if (next < 0 || walked[std::size_t(next)] || !facts.cells[std::size_t(next)].player ||
+                (board.cells[std::size_t(next)] & kBox))
+                continue;
+            walked[std::size_t(next)] = 1;
+            queue.push_back(next);
+        }
+    }
+}
+
+bool frozenOn(const MapFacts& facts, const MapState& board, int cell,
+              const std::vector<char>& walked, bool deadAhead) {
     if (facts.conveyors || !(board.cells[std::size_t(cell)] & kBox)) return false;
     Held held;
+    held.deadAhead = deadAhead;
+    held.walked = &walked;
     return frozenWith(facts, board, cell, held);
+}
+
+} // namespace
+
+bool boxFrozen(const MapFacts& facts, const MapState& board, int cell) {
+    thread_local std::vector<char> walked;
+    markWalks(facts, board, walked);
+    return frozenOn(facts, board, cell, walked, false);
+}
+
+bool boxStuck(const MapFacts& facts, const MapState& board, int cell) {
+    thread_local std::vector<char> walked;
+    markWalks(facts, board, walked);
+    return frozenOn(facts, board, cell, walked, true);
+}
+
+namespace {
+
+// The most boxes that sealedTargets gathers round one closed area.
+constexpr std::size_t kMostSealing = 24;
+
+// Whether the boxes in sealing (cells), none of which has moved yet, can be the first of
+// them to move: pushed by a player from a cell it can stand on, outside the closed area
+// (area[c] == id), onto a cell that can take a box; cells holding a box not in sealing
+// count as empty, for those boxes may move away first. A box not in sealing that stands
+// behind or before a box of sealing joins it instead (when there is room).
+bool sealingMoves(const MapFacts& facts, const MapState& board, const std::vector<int>& area,
+                  int id, std::vector<int>& sealing) {
+    auto holds = [&](int cell) {
+        return std::find(sealing.begin(), sealing.end(), cell) != sealing.end();
+    };
+    for (std::size_t i = 0; i < sealing.size(); ++i) {
+        int cell = sealing[i];
+        for (Dir dir : kDirs) {
+            int behind = neighbour(board, cell, opposite(dir)), ahead = neighbour(board, cell, dir);
+            if (behind < 0 || ahead < 0 || area[std::size_t(behind)] == id ||
+                !facts.cells[std::size_t(behind)].player || !facts.cells[std::size_t(ahead)].box ||
+                holds(behind) || holds(ahead))
+                continue;
+            bool joined = false;
+            for (int other : {behind, ahead}) {
+                if (!(board.cells[std::size_t(other)] & kBox)) continue;
+                if (sealing.size() >= kMostSealing) return true;
+                sealing.push_back(other);
+                joined = true;
+            }
+            if (!joined) return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool sealedTarget(const MapFacts& facts, const MapState& board) {
+    if (facts.conveyors || facts.targets.empty()) return false;
+    auto cells = std::size_t(facts.cellCount);
+    auto open = [&](int cell) {
+        return cell >= 0 && facts.cells[std::size_t(cell)].player &&
+               !(board.cells[std::size_t(cell)] & kBox);
+    };
+    // Where the players can walk, boxes standing still: no closed area reaches there.
+    thread_local std::vector<char> reached;
+    thread_local std::vector<int> area; // the areas apart from the players, numbered from 1
+    thread_local std::vector<int> queue, sealing;
+    reached.assign(cells, 0);
+    queue.clear();
+    auto flood = [&](auto& into, int id, std::size_t from) {
+        for (std::size_t i = from; i < queue.size(); ++i) {
+            for (Dir dir : kDirs) {
+                int next = neighbour(board, queue[i], dir);
+                if (!open(next) || into[std::size_t(next)]) continue;
+                into[std::size_t(next)] = id;
+                queue.push_back(next);
+            }
+        }
+    };
+    for (std::int16_t pos : board.playerPos) {
+        if (pos < 0 || pos >= facts.cellCount || reached[std::size_t(pos)]) continue;
+        reached[std::size_t(pos)] = 1;
+        queue.push_back(pos);
+    }
+    flood(reached, 1, 0);
+    // Each empty target out of the players' reach: the area round it, closed by boxes.
+    // While none of those boxes moves, no box gets in; when none can ever be the first to
+    // move, the target stays empty for good.
+    area.assign(cells, 0);
+    int id = 0;
+    for (int target : facts.targets) {
+        if (!open(target) || reached[std::size_t(target)] || area[std::size_t(target)]) continue;
+        std::size_t first = queue.size();
+        area[std::size_t(target)] = ++id;
+        queue.push_back(target);
+        flood(area, id, first);
+        sealing.clear();
+        for (std::size_t i = first; i < queue.size(); ++i) {
+            for (Dir dir : kDirs) {
+                int next = neighbour(board, queue[i], dir);
+                if (next >= 0 && (board.cells[std::size_t(next)] & kBox) &&
+                    std::find(sealing.begin(), sealing.end(), next) == sealing.end())
+                    sealing.push_back(next);
+            }
+        }
+        if (sealing.size() <= kMostSealing && !sealingMoves(facts, board, area, id, sealing))
+            return true;
+    }
+    return false;
 }
 
 bool playerLostInHole(const MapFacts& facts, const MapState& board) {
@@ -335,11 +631,19 @@ bool exitsCanStillOpen(const MapFacts& facts, const MapState& board) {
     for (int cell : facts.exitCells) {
         if ((board.cells[std::size_t(cell)] & kTileMask) == OpenExit) return true;
     }
+    if (sealedTarget(facts, board)) return false;
+    // With no box to spare, a box that can only be pushed where no target is reached
+    // counts as frozen: it is lost either way.
+    std::size_t boxes = 0;
+    for (int cell : facts.boxCells) boxes += (board.cells[std::size_t(cell)] & kBox) != 0;
+    bool spare = boxes > facts.targets.size();
+    thread_local std::vector<char> walked;
+    markWalks(facts, board, walked);
     std::size_t live = 0;
     for (int cell : facts.boxCells) {
         const CellFacts& c = facts.cells[std::size_t(cell)];
         live += (board.cells[std::size_t(cell)] & kBox) && c.boxToTarget >= 0 &&
-                (c.boxToTarget == 0 || !boxFrozen(facts, board, cell));
+                (c.boxToTarget == 0 || !frozenOn(facts, board, cell, walked, !spare));
     }
     return live >= facts.targets.size();
 }
@@ -503,17 +807,31 @@ int holesToConnect(const MapFacts& facts, const MapState& board) {
 }
 
 bool exitsWithinReach(const MapFacts& facts, const MapState& board) {
+    thread_local std::vector<char> walked;
     int boxes = 0, holes = 0;
     for (int cell = 0; cell < facts.cellCount; ++cell) {
         std::uint8_t byte = board.cells[std::size_t(cell)];
         if (byte & kBox)
-            boxes += !boxFrozen(facts, board, cell);
+            ++boxes;
         else
             holes += (byte & kTileMask) == Hole;
     }
-    if (holes <= boxes) return true;
+    // The boxes that can still move, counted only when they matter.
+    int movable = -1;
+    auto canMove = [&]() {
+        if (movable < 0) {
+            markWalks(facts, board, walked);
+            movable = 0;
+            for (int cell = 0; cell < facts.cellCount; ++cell) {
+                movable += (board.cells[std::size_t(cell)] & kBox) &&
+                           !frozenOn(facts, board, cell, walked, false);
+            }
+        }
+        return movable;
+    };
+    if (holes <= boxes && holes <= canMove()) return true;
     int needed = holesToConnect(facts, board);
-    return needed >= 0 && needed <= boxes;
+    return needed >= 0 && needed <= boxes && (needed == 0 || needed <= canMove());
 }
 
 std::vector<int> playerWalk(const MapState& start, const MapFacts& facts,

@@ -29,6 +29,13 @@ struct MapFacts {
     std::vector<int> targets;
     std::vector<int> exitCells;
     std::vector<int> boxCells;
+    // For each registered target, in the order of targets: a box's moves from each cell to
+    // that target, -1 where none leads.
+    std::vector<std::vector<int>> toTarget;
+    // For each registered target, in the order of targets: when it is best filled, 0 for
+    // the first. A box pushed into a nook of targets blocks the way to the targets behind
+    // it: these have lower stages. All 0 on a map with conveyors or no box to start from.
+    std::vector<int> fillStage;
     // Some cell can show a conveyor: a box can move without a push.
     bool conveyors = false;
 
@@ -49,12 +56,33 @@ std::vector<int> playerWalk(const MapState& start, const MapFacts& facts,
 bool boxMayEnter(int tile);
 bool playerMayEnter(int tile);
 
+// The rounds of filling the targets one box at a time, counted backwards: with a box on
+// every target, round 0 holds those that a box can be pushed onto last, from where some
+// box starts away from the targets, the player starting anywhere; with those left empty,
+// round 1 those that can then be filled last; and so on. Targets kept (by index into
+// facts.targets) hold their box for good and go in round 0. Into round, by index; -1
+// for a target never found fillable. Returns the number of rounds.
+int fillRounds(const MapState& start, const MapFacts& facts, const std::vector<char>& kept,
+               std::vector<int>& round);
+
+// Whether, with the boxes on the targets kept (by index into facts.targets) staying where
+// they are, every other target can still be filled as fillRounds finds. A guide, not a
+// pruning rule: a box on a target may leave it again. True on maps with conveyors.
+bool targetsStillFillable(const MapState& start, const MapFacts& facts,
+                          const std::vector<char>& kept);
+
 // Whether the box on cell can never move again. Without conveyors on the map a box moves
 // only when pushed, which needs a player behind it and room in front; along the row and
 // along the column both ways are denied for ever by cells off the board, cells where no
-// player or no box can ever be, and boxes that can never move themselves. Always false on
-// a map with conveyors.
+// player or no box can ever be, boxes that can never move themselves, and small pockets
+// that a player can only reach past such boxes. Always false on a map with conveyors.
 bool boxFrozen(const MapFacts& facts, const MapState& board, int cell);
+
+// Whether the box on cell can never reach a target: frozen as boxFrozen tells, where a push
+// onto a cell from which no box reaches a target counts as none. Some box is lost either
+// way: this one stays, or a box that holds it is pushed where no target is reached. Always
+// false on a map with conveyors.
+bool boxStuck(const MapFacts& facts, const MapState& board, int cell);
 
 // Whether a player stands in an open hole, where it is lost as soon as it takes a turn;
 // and every player must take turns to leave. Only a box that a conveyor sets onto the
@@ -64,9 +92,18 @@ bool playerLostInHole(const MapFacts& facts, const MapState& board);
 // The first pruning rule. A map can only be solved through an open exit; while no cell
 // shows one, the exits must still open, which needs a box on every registered target at
 // once. False when too few boxes stand where they can still reach a target for that (a
-// frozen box can only if it stands on one): no solution lies ahead of board. Boxes are never made,
+// frozen box can only if it stands on one), or when some target without a box is sealed
+// off for good (sealedTarget): no solution lies ahead of board. Boxes are never made,
 // only moved, sunk or merged.
 bool exitsCanStillOpen(const MapFacts& facts, const MapState& board);
+
+// Whether some target without a box is closed off for good. Out of every player's walk
+// (boxes as walls), the area round the target is closed by boxes; while none of them
+// moves, no box gets in. When none can ever be the first of them to move (each push of
+// one needs a player inside the area, or a cell that can take no player or no box, or
+// another of them out of the way), the target stays empty. Always false on a map with
+// conveyors.
+bool sealedTarget(const MapFacts& facts, const MapState& board);
 
 // The fewest open holes (no box in them) on a player's way from each cell to an exit, into
 // crossed (-1 where no way leads): walls stop the way, boxes, doors and beams do not.

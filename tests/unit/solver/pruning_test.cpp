@@ -61,7 +61,18 @@ INSTANTIATE_TEST_SUITE_P(
         MustNotCut{"a door opens for a box", {"-r--x", "PoRT-"}, 0},
         // The one way to the target leads over the hole, which the other box fills.
         MustNotCut{"a hole that a box fills", {"----", "-o-#", "Po.T", "---x"}, 0},
-        MustNotCut{"a block of frozen boxes", kFrozenBlock, 0}));
+        MustNotCut{"a block of frozen boxes", kFrozenBlock, 0},
+        // The box beside the dead pocket is pushed left from the pocket, which the
+        // player reaches round the row below: no box to spare, and none lost.
+        MustNotCut{"a pocket reached round the box", {"#####", "T-o-#", "P---x"}, 3},
+        // The upper box must be spent in the dead pocket to free the lower one: with a
+        // box to spare, a box that can only go where no target is reached still counts.
+        MustNotCut{"a box spent to free another", {"#T##", "-o-#", "-o##", "-P-x"}, 6},
+        // The target lies out of the player's walk behind the box, which is pushed onto it
+        // from outside.
+        MustNotCut{"a target behind a box", {"#T#", "#o#", "#P#", "#x#"}, 0},
+        // The box before the target is pushed up once the box below it is pushed aside.
+        MustNotCut{"a target behind two boxes", {"#T##", "#o##", "-o--", "P--x"}, 0}));
 
 // The rule of the holes on the ways out: the players need a box for every open hole on
 // their ways to an exit, and they may share the holes that one box filled.
@@ -153,7 +164,59 @@ INSTANTIATE_TEST_SUITE_P(
         // The door opens once the key is taken: a player can then stand in it.
         Freeze{"a door beside a box in a corner", {"Ro--", "##-r", "P--x"}, 1, false},
         // A conveyor can carry or shove any box: nothing counts as frozen.
-        Freeze{"a map with a conveyor", {"o-8", "-P-", "--x"}, 0, false}));
+        Freeze{"a map with a conveyor", {"o-8", "-P-", "--x"}, 0, false},
+        // The ledge takes no box, and the player reaches it only past the box.
+        Freeze{"a box closing the pocket behind it", {"#####", "-o=##", "P-#-x"}, 6, true},
+        Freeze{"a box with the player in the pocket", {"#####", "-oP##", "--#-x"}, 6, false}));
+
+// With no box to spare, a box that can only be pushed where no target is reached is lost
+// all the same: it counts out, though it can still move.
+TEST(StuckBoxes, OnlyCountOutWithNoBoxToSpare) {
+    const struct {
+        const char* what;
+        Grid rows;
+        int cell;
+        bool frozen, stuck, open;
+    } cases[] = {
+        // Right into the dead pocket, or left with a player in the pocket behind it.
+        {"a box before a dead pocket", {"######", "T-o-##", "P-##-x"}, 8, false, true, false},
+        {"the same with a box to spare", {"######", "T-o-##", "Po##-x"}, 8, false, true, true},
+        {"a pocket reached round the box", {"#####", "T-o-#", "P---x"}, 7, false, false, true},
+    };
+    for (const auto& c : cases) {
+        TestGame game;
+        game.load(c.rows);
+        MapFacts facts = analyseMap(game.board);
+        EXPECT_EQ(boxFrozen(facts, game.board, c.cell), c.frozen) << c.what;
+        EXPECT_EQ(boxStuck(facts, game.board, c.cell), c.stuck) << c.what;
+        EXPECT_EQ(exitsCanStillOpen(facts, game.board), c.open) << c.what;
+    }
+}
+
+// A target out of every player's walk, closed off by boxes none of which can ever be the
+// first to move, stays empty: the exits can never open.
+TEST(SealedTargets, OnlyWhenNoBoxOfTheSealCanMoveFirst) {
+    const struct {
+        const char* what;
+        Grid rows;
+        bool sealed;
+    } cases[] = {
+        // The lower box needs a player where the upper one stands, or below it, in the
+        // closed room; the upper box needs room where the lower one stands.
+        {"two boxes in the way in", {"P--x", "##o#", "##o#", "#T-#"}, true},
+        {"one box pushed in from outside", {"#T#", "#o#", "#P#", "#x#"}, false},
+        // The box below the seal moves aside first.
+        {"a box behind the seal moves aside", {"#T##", "#o##", "-o--", "P--x"}, false},
+        {"a target in the player's walk", {"o-T", "-P-", "--x"}, false},
+        {"a box on the target", {"P--x", "##o#", "##*#", "#--#"}, false},
+    };
+    for (const auto& c : cases) {
+        TestGame game;
+        game.load(c.rows);
+        MapFacts facts = analyseMap(game.board);
+        EXPECT_EQ(sealedTarget(facts, game.board), c.sealed) << c.what;
+    }
+}
 
 TEST(BoxesThatCanStillReachTargets, AreCountedOnlyWhileEveryExitIsClosed) {
     TestGame game;
