@@ -73,7 +73,8 @@ struct Share {
     std::vector<std::uint8_t> regions; // guided: the region key of each state expanded
     std::uint64_t expanded = 0;
     bool fault = false;
-    bool narrowed = false; // some region was walked narrowly
+    bool narrowed = false;         // some region was walked narrowly
+    std::vector<std::size_t> left; // the batch's states left unexpanded at the deadline
 };
 
 // The cells the active player can walk to from where it stands while nothing else on the
@@ -185,6 +186,7 @@ class Searcher {
         OpenList open_;
         std::vector<Share> shares_;
         std::vector<StateId> batch_;
+        std::vector<int> batchPriorities_; // the open list's priority of each
         // Novel: the facts of the states stored, and a board to unpack them on.
         Novelty novelty_;
         MapState novelBoard_;
@@ -230,9 +232,11 @@ class Searcher {
                Share& share) const;
     void expand(Look look, std::uint32_t best, const StateStore& store, const StateStore& regions,
                 StateId id, Scratch& scratch, Share& share) const;
+    // Expands the states of batch, split among the threads; each thread stops at the
+    // deadline, leaving the rest of its part unexpanded (the search ends there).
     void expandBatch(Look look, std::uint32_t best, const StateStore& store,
                      const StateStore& regions, const std::vector<StateId>& batch,
-                     std::vector<Share>& shares) const;
+                     std::vector<Share>& shares, Clock::time_point deadline) const;
     const Estimate& guess(Look look) const {
         return look.guide == Estimate::Guide::Exits ? exitsGuide_ : holesGuide_;
     }
@@ -479,18 +483,23 @@ void Searcher::expand(Look look, std::uint32_t best, const StateStore& store,
 
 void Searcher::expandBatch(Look look, std::uint32_t best, const StateStore& store,
                            const StateStore& regions, const std::vector<StateId>& batch,
-                           std::vector<Share>& shares) const {
+                           std::vector<Share>& shares, Clock::time_point deadline) const {
     for (Share& share : shares) {
         share.keys.clear();
         share.found.clear();
         share.regions.clear();
         share.expanded = 0;
+        share.left.clear();
     }
     std::size_t jobs = shares.size();
     auto work = [&](std::size_t job) {
         Scratch scratch = newScratch();
         std::size_t from = batch.size() * job / jobs, to = batch.size() * (job + 1) / jobs;
         for (std::size_t i = from; i < to; ++i) {
+            if (Clock::now() >= deadline) {
+                shares[job].left.push_back(i);
+                continue;
+            }
             expand(look, best, store, regions, batch[i], scratch, shares[job]);
         }
     };
@@ -602,12 +611,23 @@ const Phase& Searcher::Run::run(Clock::time_point deadline, std::uint64_t batche
         }
         if (Clock::now() >= deadline || batches-- == 0) return finish(SolveStatus::TimeLimit);
         batch_.clear();
+        batchPriorities_.clear();
         while (batch_.size() < batchSize && !open_.empty()) {
-            if (mode == Mode::Shortest && std::uint32_t(open_.lowest()) >= best_) break;
+            int priority = open_.lowest();
+            if (mode == Mode::Shortest && std::uint32_t(priority) >= best_) break;
             OpenList::Entry entry = open_.pop();
-            if (entry.turns == store_.turns(entry.id)) batch_.push_back(entry.id);
+            if (entry.turns != store_.turns(entry.id)) continue;
+            batch_.push_back(entry.id);
+            batchPriorities_.push_back(priority);
         }
-        s_.expandBatch(look_, best_, store_, regions_, batch_, shares_);
+        s_.expandBatch(look_, best_, store_, regions_, batch_, shares_, deadline);
+        // States left at the deadline stay open: the bound a shortest search reports
+        // counts them.
+        for (const Share& share : shares_) {
+            for (std::size_t i : share.left) {
+                open_.push(batch_[i], store_.turns(batch_[i]), batchPriorities_[i]);
+            }
+        }
         for (const Share& share : shares_) {
             phase_.expanded += share.expanded;
             phase_.narrowed = phase_.narrowed || share.narrowed;
