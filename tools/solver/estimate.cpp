@@ -18,6 +18,10 @@ constexpr int kHoleWeight = 10;
 constexpr int kExitHoleWeight = 30;
 // The weight of one box move still to make.
 constexpr int kBoxWeight = 2;
+// The weight of a target still to be filled in its turn.
+constexpr int kTargetWeight = 10;
+// The weight of targets filled so that the others can no longer all be filled.
+constexpr int kStuckWeight = 500;
 // The distance taken for a walk that leads nowhere.
 constexpr int kFar = 1000;
 
@@ -31,11 +35,6 @@ int stepCost(std::uint8_t byte) {
     if (byte & kBox) return 3;
     return 1;
 }
-
-// The weight of a target still to be filled in its turn.
-constexpr int kTargetWeight = 10;
-// The weight of targets filled so that the others can no longer all be filled.
-constexpr int kStuckWeight = 500;
 
 // The least sum of cost(r, c) over an assignment of each of rows rows to its own one of
 // cols columns (rows <= cols): the Hungarian method, with potentials.

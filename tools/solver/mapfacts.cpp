@@ -235,17 +235,13 @@ void lastFillable(const MapState& start, const MapFacts& facts, const std::vecto
     }
 }
 
-// Cells to the square: a search of a box and a player for each round of fillRounds is
-// made only on boards up to this size.
-constexpr std::size_t kMostRounded = 1024;
-
 // Fills fillStage: the targets that can be filled last, with every other target filled,
 // are filled in the last stage; without them, those that can then be filled last in the
 // stage before; and so on. Those that never can share the first stage.
 void stageTargets(const MapState& start, MapFacts& facts) {
     std::size_t count = facts.targets.size();
     facts.fillStage.assign(count, 0);
-    if (facts.conveyors || count < 2 || std::size_t(facts.cellCount) > kMostRounded) return;
+    if (facts.conveyors || count < 2) return;
     std::vector<int> round;
     int rounds = fillRounds(start, facts, std::vector<char>(count, 0), round);
     for (std::size_t t = 0; t < count; ++t) {
@@ -469,7 +465,7 @@ int fillRounds(const MapState& start, const MapFacts& facts, const std::vector<c
 
 bool targetsStillFillable(const MapState& start, const MapFacts& facts,
                           const std::vector<char>& kept) {
-    if (facts.conveyors || std::size_t(facts.cellCount) > kMostRounded) return true;
+    if (facts.conveyors) return true;
     thread_local std::vector<int> round;
     fillRounds(start, facts, kept, round);
     return std::find(round.begin(), round.end(), -1) == round.end();
@@ -560,35 +556,19 @@ bool sealingMoves(const MapFacts& facts, const MapState& board, const std::vecto
 
 } // namespace
 
-bool sealedTarget(const MapFacts& facts, const MapState& board) {
+namespace {
+
+// sealedTarget, with reached marking where the players walk now (markWalks).
+bool sealedOff(const MapFacts& facts, const MapState& board, const std::vector<char>& reached) {
     if (facts.conveyors || facts.targets.empty()) return false;
     auto cells = std::size_t(facts.cellCount);
     auto open = [&](int cell) {
         return cell >= 0 && facts.cells[std::size_t(cell)].player &&
                !(board.cells[std::size_t(cell)] & kBox);
     };
-    // Where the players can walk, boxes standing still: no closed area reaches there.
-    thread_local std::vector<char> reached;
     thread_local std::vector<int> area; // the areas apart from the players, numbered from 1
     thread_local std::vector<int> queue, sealing;
-    reached.assign(cells, 0);
     queue.clear();
-    auto flood = [&](auto& into, int id, std::size_t from) {
-        for (std::size_t i = from; i < queue.size(); ++i) {
-            for (Dir dir : kDirs) {
-                int next = neighbour(board, queue[i], dir);
-                if (!open(next) || into[std::size_t(next)]) continue;
-                into[std::size_t(next)] = id;
-                queue.push_back(next);
-            }
-        }
-    };
-    for (std::int16_t pos : board.playerPos) {
-        if (pos < 0 || pos >= facts.cellCount || reached[std::size_t(pos)]) continue;
-        reached[std::size_t(pos)] = 1;
-        queue.push_back(pos);
-    }
-    flood(reached, 1, 0);
     // Each empty target out of the players' reach: the area round it, closed by boxes.
     // While none of those boxes moves, no box gets in; when none can ever be the first to
     // move, the target stays empty for good.
@@ -599,7 +579,14 @@ bool sealedTarget(const MapFacts& facts, const MapState& board) {
         std::size_t first = queue.size();
         area[std::size_t(target)] = ++id;
         queue.push_back(target);
-        flood(area, id, first);
+        for (std::size_t i = first; i < queue.size(); ++i) {
+            for (Dir dir : kDirs) {
+                int next = neighbour(board, queue[i], dir);
+                if (!open(next) || area[std::size_t(next)]) continue;
+                area[std::size_t(next)] = id;
+                queue.push_back(next);
+            }
+        }
         sealing.clear();
         for (std::size_t i = first; i < queue.size(); ++i) {
             for (Dir dir : kDirs) {
@@ -613,6 +600,14 @@ bool sealedTarget(const MapFacts& facts, const MapState& board) {
             return true;
     }
     return false;
+}
+
+} // namespace
+
+bool sealedTarget(const MapFacts& facts, const MapState& board) {
+    thread_local std::vector<char> walked;
+    markWalks(facts, board, walked);
+    return sealedOff(facts, board, walked);
 }
 
 bool playerLostInHole(const MapFacts& facts, const MapState& board) {
@@ -631,14 +626,14 @@ bool exitsCanStillOpen(const MapFacts& facts, const MapState& board) {
     for (int cell : facts.exitCells) {
         if ((board.cells[std::size_t(cell)] & kTileMask) == OpenExit) return true;
     }
-    if (sealedTarget(facts, board)) return false;
+    thread_local std::vector<char> walked;
+    markWalks(facts, board, walked);
+    if (sealedOff(facts, board, walked)) return false;
     // With no box to spare, a box that can only be pushed where no target is reached
     // counts as frozen: it is lost either way.
     std::size_t boxes = 0;
     for (int cell : facts.boxCells) boxes += (board.cells[std::size_t(cell)] & kBox) != 0;
     bool spare = boxes > facts.targets.size();
-    thread_local std::vector<char> walked;
-    markWalks(facts, board, walked);
     std::size_t live = 0;
     for (int cell : facts.boxCells) {
         const CellFacts& c = facts.cells[std::size_t(cell)];
@@ -750,17 +745,23 @@ int holesToConnect(const MapFacts& facts, const MapState& board) {
     if (shape.changed(facts, board) || stretch.size() != cells) {
         known.clear();
         stretch.assign(cells, -1);
-        std::vector<int> cost(cells, kUnreached);
+        auto holeless = [&](int cell) {
+            return cell >= 0 && facts.cells[std::size_t(cell)].player &&
+                   !HoleShape::openHole(board.cells[std::size_t(cell)]);
+        };
+        std::vector<int> queue;
         for (int cell = 0; cell < facts.cellCount; ++cell) {
-            if (stretch[std::size_t(cell)] >= 0 || !facts.cells[std::size_t(cell)].player ||
-                HoleShape::openHole(board.cells[std::size_t(cell)]))
-                continue;
-            // The cells reached from cell at no cost.
-            std::fill(cost.begin(), cost.end(), kUnreached);
-            cost[std::size_t(cell)] = 0;
-            spreadOverHoles(facts, board, cost);
-            for (std::size_t other = 0; other < cells; ++other) {
-                if (cost[other] == 0) stretch[other] = cell;
+            if (stretch[std::size_t(cell)] >= 0 || !holeless(cell)) continue;
+            // The cells reached from cell without crossing a hole, told by cell.
+            queue.assign(1, cell);
+            stretch[std::size_t(cell)] = cell;
+            for (std::size_t i = 0; i < queue.size(); ++i) {
+                for (Dir dir : kDirs) {
+                    int next = neighbour(board, queue[i], dir);
+                    if (!holeless(next) || stretch[std::size_t(next)] >= 0) continue;
+                    stretch[std::size_t(next)] = cell;
+                    queue.push_back(next);
+                }
             }
         }
     }
