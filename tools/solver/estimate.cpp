@@ -18,10 +18,12 @@ constexpr int kHoleWeight = 10;
 constexpr int kExitHoleWeight = 30;
 // The weight of one box move still to make.
 constexpr int kBoxWeight = 2;
-// The weight of a target still to be filled in its turn.
-constexpr int kTargetWeight = 10;
-// The weight of targets filled so that the others can no longer all be filled.
-constexpr int kStuckWeight = 500;
+// The weight of a target still to be filled in its turn: more than any moves of the boxes
+// still away, so that a target filled is never traded for boxes brought nearer.
+constexpr int kTargetWeight = 1000;
+// The weight of targets filled so that the others can no longer all be filled: more than
+// all the targets together.
+constexpr int kStuckWeight = 100000;
 // The distance taken for a walk that leads nowhere.
 constexpr int kFar = 1000;
 
@@ -224,8 +226,9 @@ int Estimate::boxesAway(const MapState& board, int active) const {
         }
     }
     auto moves = [&](int target, int box) {
-        return walk(facts_.toTarget[std::size_t(targets[std::size_t(target)])],
-                    boxes[std::size_t(box)]);
+        int pushes = pushesToTarget(facts_, board, std::size_t(targets[std::size_t(target)]),
+                                    boxes[std::size_t(box)]);
+        return pushes < 0 ? kFar : pushes;
     };
     int rows = int(targets.size()), cols = int(boxes.size());
     int assigned = rows <= cols ? cheapestAssignment(rows, cols, moves)
@@ -237,6 +240,7 @@ int Estimate::boxesAway(const MapState& board, int active) const {
         if (filled(facts_.targets[t])) mask |= std::uint64_t(1) << t;
     }
     int stuck = stillFillable(mask) ? 0 : kStuckWeight;
+
     return kBoxWeight * assigned + kTargetWeight * rows + approach + stuck;
 }
 

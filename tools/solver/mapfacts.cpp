@@ -249,6 +249,145 @@ void stageTargets(const MapState& start, MapFacts& facts) {
     }
 }
 
+// Fills roomEntrance and inRoom: the cell without which the players' cells fall apart into
+// the part where they start and a room that holds every target and no box away from one;
+// of several such cells, the one with the smallest room.
+void findRoom(const MapState& start, MapFacts& facts) {
+    facts.inRoom.assign(std::size_t(facts.cellCount), 0);
+    if (facts.conveyors || facts.targets.size() < 2) return;
+    std::vector<char> target(std::size_t(facts.cellCount), 0), seen, room;
+    for (int cell : facts.targets) target[std::size_t(cell)] = 1;
+    std::vector<int> queue;
+    std::size_t smallest = SIZE_MAX;
+    auto flood = [&](std::vector<char>& mark, int cut) {
+        for (std::size_t i = 0; i < queue.size(); ++i) {
+            for (Dir dir : {Dir::Up, Dir::Down, Dir::Left, Dir::Right}) {
+                int next = neighbour(start, queue[i], dir);
+                if (next < 0 || next == cut || mark[std::size_t(next)] ||
+                    !facts.cells[std::size_t(next)].player)
+                    continue;
+                mark[std::size_t(next)] = 1;
+                queue.push_back(next);
+            }
+        }
+    };
+    for (int cut = 0; cut < facts.cellCount; ++cut) {
+        if (!facts.cells[std::size_t(cut)].box || target[std::size_t(cut)]) continue;
+        seen.assign(std::size_t(facts.cellCount), 0);
+        queue.clear();
+        for (std::int16_t pos : start.playerPos) {
+            if (pos >= 0 && pos < facts.cellCount && pos != cut && !seen[std::size_t(pos)]) {
+                seen[std::size_t(pos)] = 1;
+                queue.push_back(pos);
+            }
+        }
+        if (queue.empty()) continue;
+        flood(seen, cut);
+        room.assign(std::size_t(facts.cellCount), 0);
+        queue.clear();
+        for (Dir dir : {Dir::Up, Dir::Down, Dir::Left, Dir::Right}) {
+            int next = neighbour(start, cut, dir);
+            if (next >= 0 && !seen[std::size_t(next)] && facts.cells[std::size_t(next)].player &&
+                !room[std::size_t(next)]) {
+                room[std::size_t(next)] = 1;
+                queue.push_back(next);
+            }
+        }
+        flood(room, cut);
+        bool holds = !queue.empty() && queue.size() < smallest;
+        for (int cell : facts.targets) holds = holds && room[std::size_t(cell)];
+        for (int cell : queue) {
+            holds = holds && !seen[std::size_t(cell)] &&
+                    (!(start.cells[std::size_t(cell)] & kBox) || target[std::size_t(cell)]);
+        }
+        if (!holds) continue;
+        smallest = queue.size();
+        facts.roomEntrance = cut;
+        facts.inRoom = room;
+    }
+}
+
+// Fills sideOf and liveFrom: the areas round each cell a box can stand on, then, until
+// nothing changes, the areas from which a push takes the box onto a target or into an area
+// already known to lead to one.
+void measureSides(const MapState& start, MapFacts& facts) {
+    if (facts.conveyors || facts.targets.empty()) return;
+    std::size_t n = std::size_t(facts.cellCount);
+    facts.sideOf.assign(n * n, 0);
+    facts.liveFrom.assign(n, 0);
+    std::vector<int> queue;
+    for (int box : facts.boxCells) {
+        std::uint8_t* side = facts.sideOf.data() + std::size_t(box) * n;
+        std::uint8_t areas = 0;
+        for (Dir dir : kDirs) {
+            int first = neighbour(start, box, dir);
+            if (first < 0 || side[first] || !facts.cells[std::size_t(first)].player) continue;
+            side[first] = ++areas;
+            queue.assign(1, first);
+            for (std::size_t i = 0; i < queue.size(); ++i) {
+                for (Dir step : kDirs) {
+                    int next = neighbour(start, queue[i], step);
+                    if (next < 0 || next == box || side[next] ||
+                        !facts.cells[std::size_t(next)].player)
+                        continue;
+                    side[next] = areas;
+                    queue.push_back(next);
+                }
+            }
+        }
+    }
+    // The pushes between (cell, area) states, backwards: into each state, the states a push
+    // comes from.
+    std::vector<std::vector<int>> into(n * 5);
+    for (int box : facts.boxCells) {
+        const std::uint8_t* side = facts.sideOf.data() + std::size_t(box) * n;
+        if (!facts.cells[std::size_t(box)].player) continue;
+        for (Dir dir : kDirs) {
+            int ahead = neighbour(start, box, dir), behind = neighbour(start, box, opposite(dir));
+            if (ahead < 0 || behind < 0 || !facts.cells[std::size_t(ahead)].box || !side[behind])
+                continue;
+            std::uint8_t there = facts.sideOf[std::size_t(ahead) * n + std::size_t(box)];
+            if (there) into[std::size_t(ahead) * 5 + there].push_back(box * 5 + side[behind]);
+        }
+    }
+    for (int target : facts.targets) {
+        std::vector<int> pushes(n * 5, -1);
+        queue.clear();
+        for (int area = 1; area <= 4; ++area) {
+            pushes[std::size_t(target) * 5 + std::size_t(area)] = 0;
+            queue.push_back(target * 5 + area);
+        }
+        for (std::size_t i = 0; i < queue.size(); ++i) {
+            for (int before : into[std::size_t(queue[i])]) {
+                if (pushes[std::size_t(before)] >= 0) continue;
+                pushes[std::size_t(before)] = pushes[std::size_t(queue[i])] + 1;
+                queue.push_back(before);
+            }
+        }
+        facts.sidePushes.push_back(std::move(pushes));
+    }
+    for (int target : facts.targets) facts.liveFrom[std::size_t(target)] = 0x1E;
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (int box : facts.boxCells) {
+            const std::uint8_t* side = facts.sideOf.data() + std::size_t(box) * n;
+            for (Dir dir : kDirs) {
+                int ahead = neighbour(start, box, dir),
+                    behind = neighbour(start, box, opposite(dir));
+                if (ahead < 0 || behind < 0 || !facts.cells[std::size_t(ahead)].box ||
+                    !side[behind] || !facts.cells[std::size_t(box)].player)
+                    continue;
+                std::uint8_t bit = std::uint8_t(1u << side[behind]);
+                if (facts.liveFrom[std::size_t(box)] & bit) continue;
+                std::uint8_t there = facts.sideOf[std::size_t(ahead) * n + std::size_t(box)];
+                if (!there || !(facts.liveFrom[std::size_t(ahead)] & (1u << there))) continue;
+                facts.liveFrom[std::size_t(box)] |= bit;
+                grown = true;
+            }
+        }
+    }
+}
+
 } // namespace
 
 namespace {
@@ -349,6 +488,8 @@ MapFacts analyseMap(const MapState& start) {
     }
     measureBoxesToTargets(start, facts);
     stageTargets(start, facts);
+    findRoom(start, facts);
+    measureSides(start, facts);
     return facts;
 }
 
@@ -621,6 +762,30 @@ bool playerLostInHole(const MapFacts& facts, const MapState& board) {
     return false;
 }
 
+int pushesToTarget(const MapFacts& facts, const MapState& board, std::size_t t, int cell) {
+    if (facts.sidePushes.empty()) return facts.toTarget[t][std::size_t(cell)];
+    std::size_t n = std::size_t(facts.cellCount);
+    int fewest = -1;
+    for (std::int16_t pos : board.playerPos) {
+        if (pos < 0 || pos >= facts.cellCount) continue;
+        int area = facts.sideOf[std::size_t(cell) * n + std::size_t(pos)];
+        int pushes = area ? facts.sidePushes[t][std::size_t(cell) * 5 + std::size_t(area)] : -1;
+        if (pushes >= 0 && (fewest < 0 || pushes < fewest)) fewest = pushes;
+    }
+    return fewest;
+}
+
+bool boxReachesTarget(const MapFacts& facts, const MapState& board, int cell) {
+    if (facts.liveFrom.empty()) return true;
+    std::size_t n = std::size_t(facts.cellCount);
+    std::uint8_t live = facts.liveFrom[std::size_t(cell)];
+    for (std::int16_t pos : board.playerPos) {
+        if (pos < 0 || pos >= facts.cellCount) continue;
+        if (live & (1u << facts.sideOf[std::size_t(cell) * n + std::size_t(pos)])) return true;
+    }
+    return false;
+}
+
 bool exitsCanStillOpen(const MapFacts& facts, const MapState& board) {
     if (facts.targets.empty()) return true;
     for (int cell : facts.exitCells) {
@@ -638,7 +803,8 @@ bool exitsCanStillOpen(const MapFacts& facts, const MapState& board) {
     for (int cell : facts.boxCells) {
         const CellFacts& c = facts.cells[std::size_t(cell)];
         live += (board.cells[std::size_t(cell)] & kBox) && c.boxToTarget >= 0 &&
-                (c.boxToTarget == 0 || !frozenOn(facts, board, cell, walked, !spare));
+                (c.boxToTarget == 0 || (boxReachesTarget(facts, board, cell) &&
+                                        !frozenOn(facts, board, cell, walked, !spare)));
     }
     return live >= facts.targets.size();
 }

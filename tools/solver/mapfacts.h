@@ -38,6 +38,22 @@ struct MapFacts {
     std::vector<int> fillStage;
     // Some cell can show a conveyor: a box can move without a push.
     bool conveyors = false;
+    // A room that holds every target, entered only through one cell outside it (its
+    // entrance): boxes come in one at a time. -1 when the map has none, or has conveyors.
+    int roomEntrance = -1;
+    // Without conveyors, a box moves only when pushed, and the players cannot pass it.
+    // For a box on each cell (the box cell first, then the cell, cellCount each): which of
+    // the areas round it that the players' cells fall into without it holds that cell
+    // (1 to 4; 0 for none of them). For a box on each cell: a bit for each area from which
+    // players pushing it alone, on a board with no other box, can take it to a target.
+    // Empty on a map with conveyors.
+    std::vector<std::uint8_t> sideOf;
+    std::vector<std::uint8_t> liveFrom;
+    // For each registered target, in the order of targets: the pushes that take a box from
+    // each cell, pushed from each area round it (cell * 5 + area), to that target on a board
+    // with no other box; -1 where none does. Empty on a map with conveyors.
+    std::vector<std::vector<int>> sidePushes;
+    std::vector<char> inRoom; // by cell: in the room
 
     // Every byte the cell can hold, its starting byte first.
     std::vector<std::uint8_t> values(const MapState& start, int cell) const;
@@ -88,6 +104,16 @@ bool boxStuck(const MapFacts& facts, const MapState& board, int cell);
 // and every player must take turns to leave. Only a box that a conveyor sets onto the
 // cell (no push can, with a player there) could still fill the hole under it.
 bool playerLostInHole(const MapFacts& facts, const MapState& board);
+
+// The pushes that take the box on cell to target t (by index into facts.targets), pushed by
+// the nearest player's side of it, as sidePushes counts them; without them (conveyors),
+// toTarget's moves. -1 where none does.
+int pushesToTarget(const MapFacts& facts, const MapState& board, std::size_t t, int cell);
+
+// Whether the box on cell can still reach a target as far as the players round it can tell:
+// some player stands in an area round it from which it can be taken to one (liveFrom).
+// True on a map with conveyors.
+bool boxReachesTarget(const MapFacts& facts, const MapState& board, int cell);
 
 // The first pruning rule. A map can only be solved through an open exit; while no cell
 // shows one, the exits must still open, which needs a box on every registered target at

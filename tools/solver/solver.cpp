@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "board/cells.h"
@@ -35,10 +36,14 @@ constexpr std::uint64_t kSliceBatches = 8;
 // How often a running search reports.
 constexpr double kProgressEvery = 0.25;
 // Priorities beyond this one share its bucket.
-constexpr int kLastPriority = 1 << 16;
-// Novel: what a state that shows nothing new adds to its priority.
-constexpr int kNotNovel = 1 << 15;
+constexpr int kLastPriority = 1 << 18;
+// Novel: what a state adds to its priority for showing only a new pair of facts, and twice
+// that for showing nothing new at all.
+constexpr int kNotNovel = 1 << 16;
 
+// The move stored for a state reached by a walk into the goal room, whose moves are kept
+// beside the store.
+constexpr char kRoomMove = 'M';
 // The moves that can matter: the four steps, an idle turn, and below the colour keys.
 constexpr char kStepsAndIdle[] = {'R', 'L', 'U', 'D', '.'};
 constexpr char kColourKeys[kMaxPlayers] = {'r', 'g', 'y', 'b'};
@@ -47,7 +52,8 @@ enum class Mode {
     Guided,   // by the guessed distance, for any solution fast, a walk and an event a step
     Narrow,   // guided, a player stepping aside for another only where it likely matters
     Shortest, // by turns + the lower bound, for a shortest solution and its proof
-    Novel,    // narrow, the states that show something new for their guess first
+    Novel,    // narrow, the states that show something new for their guess first, then
+              // those that show two facts together for the first time
 };
 
 // A search: its mode, and for the guided ones the guess that guides them.
@@ -64,6 +70,7 @@ struct Found {
     std::uint32_t turns;
     int priority;
     std::uint64_t hash;
+    int macro = -1; // the index of its moves in its share's macros: a walk into the room
 };
 
 // What one thread made of its part of a batch; keys holds one key per found.
@@ -71,6 +78,7 @@ struct Share {
     std::vector<std::uint8_t> keys;
     std::vector<Found> found;
     std::vector<std::uint8_t> regions; // guided: the region key of each state expanded
+    std::vector<std::string> macros;   // the moves of the walks into the room found
     std::uint64_t expanded = 0;
     bool fault = false;
     bool narrowed = false;         // some region was walked narrowly
@@ -101,6 +109,9 @@ struct Phase {
     std::uint64_t stored = 0;
     std::size_t peakBytes = 0;
 };
+
+// The moves of the states reached by walks into the goal room, by state.
+using RoomMoves = std::unordered_map<StateId, std::string>;
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -192,6 +203,7 @@ class Searcher {
         MapState novelBoard_;
         RuleState novelRules_;
         double spent_ = 0; // seconds searched so far
+        RoomMoves roomMoves_;
     };
     Clock::time_point began() const { return began_; }
 
@@ -237,12 +249,19 @@ class Searcher {
     void expandBatch(Look look, std::uint32_t best, const StateStore& store,
                      const StateStore& regions, const std::vector<StateId>& batch,
                      std::vector<Share>& shares, Clock::time_point deadline) const;
+    // The walks that take the box just pushed onto the goal room's entrance (board) on to
+    // the targets in the room: turns of the game that push that box alone, the player
+    // staying behind it in the room. Calls reached(board, rules, moves) once for each
+    // target the box can reach, after the fewest turns.
+    template <typename Reached>
+    void enterRoom(const MapState& board, const RuleState& rules, Reached&& reached) const;
     const Estimate& guess(Look look) const {
         return look.guide == Estimate::Guide::Exits ? exitsGuide_ : holesGuide_;
     }
     // The moves from the start to the guided search's state last, then move: the walks
     // between the stored states found again. Empty when they cannot be (a fault).
-    std::string walkedPath(const StateStore& store, StateId last, char move) const;
+    std::string walkedPath(const StateStore& store, const RoomMoves& roomMoves, StateId last,
+                           char move) const;
 
     const MapState& start_;
     const RuleState& rules_;
@@ -382,6 +401,80 @@ bool Searcher::walkRegion(const MapState& board, const RuleState& rules, Scratch
     return true;
 }
 
+template <typename Reached>
+void Searcher::enterRoom(const MapState& board, const RuleState& rules, Reached&& reached) const {
+    struct Node {
+        MapState board;
+        RuleState rules;
+        int box;
+        int parent;
+        char move;
+    };
+    static constexpr std::pair<Dir, char> kSteps[] = {
+        {Dir::Right, 'R'}, {Dir::Left, 'L'}, {Dir::Up, 'U'}, {Dir::Down, 'D'}};
+    thread_local std::vector<Node> nodes;
+    thread_local std::vector<int> indexOf; // by cell: its index among the cells allowed
+    thread_local std::vector<char> seen;   // by player's and box's index
+    thread_local std::vector<int> done;    // the targets reached
+    int active = board.activePlayer;
+    int entrance = facts_.roomEntrance;
+    if (active >= kMaxPlayers || board.playerPos[std::size_t(active)] < 0) return;
+    int from = board.playerPos[std::size_t(active)];
+    indexOf.assign(std::size_t(facts_.cellCount), -1);
+    int allowed = 0;
+    for (int cell = 0; cell < facts_.cellCount; ++cell) {
+        if (cell == from || cell == entrance || facts_.inRoom[std::size_t(cell)])
+            indexOf[std::size_t(cell)] = allowed++;
+    }
+    auto mark = [&](int player, int box) {
+        char& at =
+            seen[std::size_t(indexOf[std::size_t(player)] * allowed + indexOf[std::size_t(box)])];
+        bool fresh = !at;
+        at = 1;
+        return fresh;
+    };
+    seen.assign(std::size_t(allowed * allowed), 0);
+    nodes.clear();
+    done.clear();
+    nodes.push_back({board, rules, entrance, -1, 0});
+    mark(from, entrance);
+    MapState undo = board;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        int player = nodes[i].board.playerPos[std::size_t(active)];
+        int box = nodes[i].box;
+        for (const auto& [dir, move] : kSteps) {
+            int to = neighbour(nodes[i].board, player, dir);
+            if (to < 0 || indexOf[std::size_t(to)] < 0 || to == from) continue;
+            int boxTo = to == box ? neighbour(nodes[i].board, box, dir) : box;
+            if (boxTo < 0 || indexOf[std::size_t(boxTo)] < 0 || boxTo == from) continue;
+            if (!mark(to, boxTo)) continue;
+            MapState next = nodes[i].board;
+            RuleState after = nodes[i].rules;
+            std::uint16_t key = KeyNone;
+            keyFromMoveChar(move, key);
+            if (playTurn(next, undo, after, key) != kRunning) continue;
+            // The player took the step, and the box alone moved with it, still a box.
+            if (next.activePlayer != active || next.playerPos[std::size_t(active)] != to ||
+                !(next.cells[std::size_t(boxTo)] & kBox) ||
+                (boxTo != box && (next.cells[std::size_t(box)] & kBox)))
+                continue;
+            nodes.push_back({next, after, boxTo, int(i), move});
+            if (boxTo == box ||
+                std::find(facts_.targets.begin(), facts_.targets.end(), boxTo) ==
+                    facts_.targets.end() ||
+                std::find(done.begin(), done.end(), boxTo) != done.end())
+                continue;
+            done.push_back(boxTo);
+            std::string moves;
+            for (int at = int(nodes.size()) - 1; at > 0; at = nodes[std::size_t(at)].parent) {
+                moves += nodes[std::size_t(at)].move;
+            }
+            std::reverse(moves.begin(), moves.end());
+            reached(nodes.back().board, nodes.back().rules, moves);
+        }
+    }
+}
+
 void Searcher::offer(Look look, std::uint32_t best, const StateStore& store, StateId id,
                      const Scratch& s, Outcome outcome, char move, std::uint32_t turns,
                      std::size_t firstFound, Share& share) const {
@@ -456,12 +549,33 @@ void Searcher::expand(Look look, std::uint32_t best, const StateStore& store,
         return;
     }
     s.key.assign(key, key + keyBytes);
-    bool walked = walkRegion(s.board, s.rules, s, mode == Mode::Narrow || mode == Mode::Novel,
-                             [&](std::size_t, char move, Outcome outcome, const RuleState&) {
-                                 offer(look, best, store, id, s, outcome, move, turns,
-                                       share.found.size(), share);
-                                 return false;
-                             });
+    int entrance = facts_.roomEntrance;
+    bool walked = walkRegion(
+        s.board, s.rules, s, mode == Mode::Narrow || mode == Mode::Novel,
+        [&](std::size_t, char move, Outcome outcome, const RuleState& after) {
+            offer(look, best, store, id, s, outcome, move, turns, share.found.size(), share);
+            // A box pushed onto the room's entrance goes on to a target as one move too.
+            if (outcome != kRunning || entrance < 0 ||
+                (s.here.cells[std::size_t(entrance)] & kBox) ||
+                !(s.next.cells[std::size_t(entrance)] & kBox))
+                return false;
+            MapState entered = s.next;
+            enterRoom(entered, after,
+                      [&](const MapState& board, const RuleState& rules, const std::string& tail) {
+                          s.next = board;
+                          if (!layout_.encode(board, rules, s.nextKey.data())) {
+                              s.fault = true;
+                              return;
+                          }
+                          std::size_t before = share.found.size();
+                          offer(look, best, store, id, s, kRunning, kRoomMove,
+                                turns + std::uint32_t(tail.size()), before, share);
+                          if (share.found.size() == before) return;
+                          share.found.back().macro = int(share.macros.size());
+                          share.macros.push_back(move + tail);
+                      });
+            return s.fault;
+        });
     if (!walked) {
         share.fault = true;
         return;
@@ -488,6 +602,7 @@ void Searcher::expandBatch(Look look, std::uint32_t best, const StateStore& stor
         share.keys.clear();
         share.found.clear();
         share.regions.clear();
+        share.macros.clear();
         share.expanded = 0;
         share.left.clear();
     }
@@ -513,40 +628,71 @@ void Searcher::expandBatch(Look look, std::uint32_t best, const StateStore& stor
     for (std::thread& thread : threads) thread.join();
 }
 
-std::string Searcher::walkedPath(const StateStore& store, StateId last, char move) const {
+std::string Searcher::walkedPath(const StateStore& store, const RoomMoves& roomMoves, StateId last,
+                                 char move) const {
     std::vector<StateId> path;
     for (StateId id = last; id != 0 && id != kNoState; id = store.parent(id)) path.push_back(id);
     std::reverse(path.begin(), path.end());
     Scratch s = newScratch();
     if (!layout_.encode(start_, rules_, s.key.data())) return "";
-    MapState board = start_;
+    MapState board = start_, undo = start_;
     RuleState rules = rules_;
     std::string moves;
+    std::vector<std::uint8_t> walkedKey(s.key.size());
     for (std::size_t step = 0; step <= path.size(); ++step) {
         bool solving = step == path.size();
         char wanted = solving ? move : store.move(path[step]);
+        // A walk into the room: its first move from the region, the rest from there.
+        std::string room;
+        if (wanted == kRoomMove) {
+            auto found = roomMoves.find(path[step]);
+            if (found == roomMoves.end() || found->second.empty()) return "";
+            room = found->second;
+            wanted = room[0];
+        }
         const std::uint8_t* target = solving ? nullptr : store.key(path[step]);
         int reached = -1;
-        bool walked = walkRegion(
-            board, rules, s, false,
-            [&](std::size_t index, char tried, Outcome outcome, const RuleState& after) {
-                bool found = tried == wanted &&
-                             (solving ? outcome == kMapSolved
-                                      : outcome == kRunning && std::memcmp(s.nextKey.data(), target,
-                                                                           s.key.size()) == 0);
-                if (found) {
-                    reached = int(index);
-                    rules = after;
-                }
-                return found;
-            });
+        bool walked =
+            walkRegion(board, rules, s, false,
+                       [&](std::size_t index, char tried, Outcome outcome, const RuleState& after) {
+                           if (tried != wanted) return false;
+                           if (solving) {
+                               if (outcome != kMapSolved) return false;
+                           } else if (outcome != kRunning) {
+                               return false;
+                           } else if (!room.empty()) {
+                               // Played on from the board after the first move, it must reach
+                               // target.
+                               MapState walkedBoard = s.next;
+                               RuleState walkedRules = after;
+                               for (std::size_t i = 1; i < room.size(); ++i) {
+                                   std::uint16_t key = KeyNone;
+                                   keyFromMoveChar(room[i], key);
+                                   if (playTurn(walkedBoard, undo, walkedRules, key) != kRunning)
+                                       return false;
+                               }
+                               if (!layout_.encode(walkedBoard, walkedRules, walkedKey.data()) ||
+                                   std::memcmp(walkedKey.data(), target, walkedKey.size()) != 0)
+                                   return false;
+                               s.next = walkedBoard;
+                               s.nextKey = walkedKey;
+                               reached = int(index);
+                               rules = walkedRules;
+                               return true;
+                           } else if (std::memcmp(s.nextKey.data(), target, s.key.size()) != 0) {
+                               return false;
+                           }
+                           reached = int(index);
+                           rules = after;
+                           return true;
+                       });
         if (!walked || reached < 0) return "";
         std::string walk;
         for (int at = reached; at > 0; at = s.region.from[std::size_t(at)]) {
             walk += s.region.move[std::size_t(at)];
         }
         moves.append(walk.rbegin(), walk.rend());
-        moves += wanted;
+        moves += room.empty() ? std::string(1, wanted) : room;
         board = s.next;
         s.key = s.nextKey;
     }
@@ -558,8 +704,9 @@ Searcher::Run::Run(const Searcher& searcher, Look look, const std::string& known
     : s_(searcher), look_(look), memoryBytes_(memoryBytes),
       best_(known.empty() ? std::uint32_t(0xFFFFFFFFu) : std::uint32_t(known.size())),
       store_(searcher.layout_.bytes()), regions_(searcher.layout_.bytes()),
-      shares_(std::size_t(std::max(1, searcher.limits_.jobs))), novelty_(searcher.facts_.cellCount),
-      novelBoard_(searcher.start_), novelRules_(searcher.rules_) {
+      shares_(std::size_t(std::max(1, searcher.limits_.jobs))),
+      novelty_(searcher.facts_.cellCount, searcher.facts_.boxCells), novelBoard_(searcher.start_),
+      novelRules_(searcher.rules_) {
     phase_.moves = known;
     std::vector<std::uint8_t> key(s_.layout_.bytes());
     bool added = false;
@@ -654,7 +801,7 @@ const Phase& Searcher::Run::run(Clock::time_point deadline, std::uint64_t batche
                 if (found.solved) {
                     if (found.turns >= best_) continue;
                     if (mode != Mode::Shortest) {
-                        phase_.moves = s_.walkedPath(store_, found.parent, found.move);
+                        phase_.moves = s_.walkedPath(store_, roomMoves_, found.parent, found.move);
                         return finish(phase_.moves.empty() ? SolveStatus::Fault
                                                            : SolveStatus::Solved);
                     }
@@ -669,6 +816,8 @@ const Phase& Searcher::Run::run(Clock::time_point deadline, std::uint64_t batche
                 StateId id = store_.add(packed, found.hash, found.parent, found.move, found.turns,
                                         added, limit);
                 if (id == kNoState) return finish(SolveStatus::MemoryLimit);
+                if (added && found.macro >= 0)
+                    roomMoves_[id] = share.macros[std::size_t(found.macro)];
                 if (!added) {
                     if (mode != Mode::Shortest || found.turns >= store_.turns(id)) continue;
                     store_.reroute(id, found.parent, found.move, found.turns);
@@ -676,7 +825,7 @@ const Phase& Searcher::Run::run(Clock::time_point deadline, std::uint64_t batche
                 int priority = found.priority;
                 if (mode == Mode::Novel) {
                     s_.layout_.decode(packed, novelBoard_, novelRules_);
-                    if (!novelty_.note(novelBoard_, priority)) priority += kNotNovel;
+                    priority += (novelty_.width(novelBoard_, priority) - 1) * kNotNovel;
                 }
                 open_.push(id, found.turns, priority);
             }

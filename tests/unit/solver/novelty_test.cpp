@@ -46,4 +46,26 @@ TEST_F(NoveltyTest, EachGuessKeepsItsOwnNotes) {
     EXPECT_FALSE(seen.note(board, 3));
 }
 
+// Two boxes, or a box and a player, seen together: a state whose facts were all seen, but
+// not this pair of them, is new at the second look.
+TEST_F(NoveltyTest, APairNotSeenTogetherIsOfWidthTwo) {
+    load(kRoom);
+    std::vector<int> cells;
+    for (int cell = 0; cell < boardCells(board); ++cell) cells.push_back(cell);
+    Novelty seen(boardCells(board), cells);
+    auto moved = [&](int box, int player) {
+        MapState next = board;
+        next.cells[2] &= std::uint8_t(~kBox);
+        next.cells[std::size_t(box)] |= kBox;
+        next.playerPos[0] = std::int16_t(player);
+        return next;
+    };
+    EXPECT_EQ(seen.width(board, 5), 1);
+    EXPECT_EQ(seen.width(moved(3, 0), 5), 1); // the box on a new cell
+    EXPECT_EQ(seen.width(moved(2, 6), 5), 1); // the player on a new cell
+    EXPECT_EQ(seen.width(moved(3, 6), 5), 2); // both seen, never together
+    EXPECT_EQ(seen.width(moved(3, 6), 5), 3);
+    EXPECT_EQ(seen.width(moved(3, 6), 6), 1); // another guess keeps its own notes
+}
+
 } // namespace

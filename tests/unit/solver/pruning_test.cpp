@@ -180,7 +180,7 @@ TEST(StuckBoxes, OnlyCountOutWithNoBoxToSpare) {
     } cases[] = {
         // Right into the dead pocket, or left with a player in the pocket behind it.
         {"a box before a dead pocket", {"######", "T-o-##", "P-##-x"}, 8, false, true, false},
-        {"the same with a box to spare", {"######", "T-o-##", "Po##-x"}, 8, false, true, true},
+        {"the same with a box to spare", {"######", "*-o-##", "P-##-x"}, 8, false, true, true},
         {"a pocket reached round the box", {"#####", "T-o-#", "P---x"}, 7, false, false, true},
     };
     for (const auto& c : cases) {
@@ -215,6 +215,36 @@ TEST(SealedTargets, OnlyWhenNoBoxOfTheSealCanMoveFirst) {
         game.load(c.rows);
         MapFacts facts = analyseMap(game.board);
         EXPECT_EQ(sealedTarget(facts, game.board), c.sealed) << c.what;
+    }
+}
+
+// Players cannot pass a box: one that can only be pushed on into a corridor whose far end
+// no player reaches never comes back to a target, though a box there could. The guide
+// counts the pushes from the players' side of the box.
+TEST(BoxesReachingTargets, DependOnTheSideThePlayersStandOn) {
+    const struct {
+        const char* what;
+        Grid rows;
+        int cell;
+        bool reaches;
+        int pushes;
+    } cases[] = {
+        {"pushed back from beyond it", {"T-o-P", "####x"}, 2, true, 2},
+        {"only pushed on, away from it", {"TPo--", "####x"}, 2, false, -1},
+        {"a way round it", {"TPo--", "#---x"}, 2, true, 2},
+        {"pushed on into a pocket with a way back", {"TPo---", "###-#-", "##x---"}, 2, true, 6},
+        {"a second player beyond it", {"TPo-P", "#-##x"}, 2, true, 2},
+    };
+    for (const auto& c : cases) {
+        TestGame game;
+        game.load(c.rows);
+        MapFacts facts = analyseMap(game.board);
+        EXPECT_EQ(boxReachesTarget(facts, game.board, c.cell), c.reaches) << c.what;
+        EXPECT_EQ(exitsCanStillOpen(facts, game.board), c.reaches) << c.what;
+        EXPECT_EQ(pushesToTarget(facts, game.board, 0, c.cell), c.pushes) << c.what;
+        if (!c.reaches) continue;
+        SolveReport report = solveMap(game.board, game.rules, false, kLimits);
+        EXPECT_EQ(report.status, SolveStatus::Solved) << c.what;
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "solver/mapfacts.h"
 #include "solver/solver.h"
 #include "support/game.h"
 
@@ -80,6 +81,29 @@ INSTANTIATE_TEST_SUITE_P(
         // After the diamond, the conveyors carry the player one way, a cell a turn, to the
         // cell before the exit: a walk that does not lead back.
         Shortest{"conveyors carry a player one way", {"-D#----", "P6666-E", "-------"}, 9}));
+
+// A room that holds every target, entered through one doorway: a box pushed in goes on to
+// a target as one move of the guided search, and the solution replays turn by turn.
+TEST_F(Solver, BoxesPushedIntoAGoalRoomGoOnToTargets) {
+    Grid rows = {"-------", "xP-o-o-", "####-##", "#-----#", "#TT---#", "#######"};
+    load(rows);
+    MapFacts facts = analyseMap(board);
+    int entrance = 3 * 7 + 4; // the first cell past the doorway: no room is smaller
+    EXPECT_EQ(facts.roomEntrance, entrance);
+    for (int target : facts.targets) EXPECT_TRUE(facts.inRoom[std::size_t(target)]);
+    EXPECT_FALSE(facts.inRoom[std::size_t(2 * 7 + 4)]);
+    SolveReport report = solve(rows, false);
+    ASSERT_EQ(report.status, SolveStatus::Solved);
+    load(rows);
+    expectSolvedBy(report.moves);
+
+    // No room: a box away from the targets inside it, or targets on both sides.
+    for (Grid other : {Grid{"-------", "xP-o-o-", "####-##", "#-o---#", "#TT---#", "#######"},
+                       Grid{"----T--", "xP-o-o-", "####-##", "#-----#", "#T----#", "#######"}}) {
+        load(other);
+        EXPECT_EQ(analyseMap(board).roomEntrance, -1);
+    }
+}
 
 TEST_F(Solver, AnyMoveStringItFindsSolvesTheMap) {
     Grid rows = {"P-r", "##R", "E--"};
