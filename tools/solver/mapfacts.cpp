@@ -775,6 +775,156 @@ int pushesToTarget(const MapFacts& facts, const MapState& board, std::size_t t, 
     return fewest;
 }
 
+namespace {
+
+// The most boxes that clusterStuck takes round a box, and the most arrangements of them it
+// looks at before it gives up.
+constexpr std::size_t kClusterBoxes = 5;
+constexpr std::size_t kClusterStates = 400;
+
+// One arrangement of clusterStuck's boxes still held: their cells in order, and the
+// player's cell.
+struct Cluster {
+    std::array<std::int16_t, kClusterBoxes> boxes{};
+    std::size_t count = 0;
+    std::int16_t player = -1;
+};
+
+} // namespace
+
+bool clusterStuck(const MapFacts& facts, const MapState& board, int cell) {
+    if (facts.conveyors || facts.liveFrom.empty() || !(board.cells[std::size_t(cell)] & kBox))
+        return false;
+    int player = -1, players = 0;
+    for (std::int16_t pos : board.playerPos) {
+        if (pos >= 0 && pos < facts.cellCount) {
+            player = pos;
+            ++players;
+        }
+    }
+    std::size_t boxes = 0;
+    for (int at : facts.boxCells) boxes += (board.cells[std::size_t(at)] & kBox) != 0;
+    if (players != 1 || boxes > facts.targets.size()) return false;
+    // The boxes within two steps of one taken, from the box on cell on.
+    Cluster first;
+    first.boxes[first.count++] = std::int16_t(cell);
+    for (std::size_t i = 0; i < first.count && first.count < kClusterBoxes; ++i) {
+        int row = first.boxes[i] / board.width, col = first.boxes[i] % board.width;
+        for (int dy = -2; dy <= 2; ++dy) {
+            for (int dx = -2; dx <= 2; ++dx) {
+                int y = row + dy, x = col + dx;
+                if (std::abs(dy) + std::abs(dx) > 2 || y < 0 || x < 0 || y >= board.height ||
+                    x >= board.width || first.count == kClusterBoxes)
+                    continue;
+                int at = y * board.width + x;
+                auto end = first.boxes.begin() + long(first.count);
+                if ((board.cells[std::size_t(at)] & kBox) &&
+                    std::find(first.boxes.begin(), end, at) == end)
+                    first.boxes[first.count++] = std::int16_t(at);
+            }
+        }
+    }
+    if (first.count < 2) return false;
+    std::size_t n = std::size_t(facts.cellCount);
+    thread_local std::vector<Cluster> nodes;
+    thread_local std::vector<int> walked, queue; // walked by cell: the node whose walk reached it
+    thread_local std::vector<char> held, started;
+    walked.assign(n, -1);
+    held.assign(n, 0);
+    started.assign(n, 0);
+    for (std::size_t i = 0; i < first.count; ++i) started[std::size_t(first.boxes[i])] = 1;
+    auto hold = [&](const Cluster& node, char value) {
+        for (std::size_t i = 0; i < node.count; ++i) held[std::size_t(node.boxes[i])] = value;
+    };
+    // Lets go of the boxes that are free: on a target, or off the cells the boxes started
+    // on, on one from which pushes from the player's side can still take it to a target,
+    // and no box still held beside it. Once free, a box is taken off the board: that only
+    // gives the others room. Leaves the boxes held marked in held.
+    auto letGo = [&](Cluster& node) {
+        hold(node, 1);
+        for (bool dropped = true; dropped;) {
+            dropped = false;
+            for (std::size_t i = 0; i < node.count; ++i) {
+                int box = node.boxes[i];
+                bool free = facts.cells[std::size_t(box)].boxToTarget == 0;
+                if (!free && !started[std::size_t(box)]) {
+                    int area = facts.sideOf[std::size_t(box) * n + std::size_t(node.player)];
+                    free = area && (facts.liveFrom[std::size_t(box)] & (1u << area));
+                    for (Dir dir : kDirs) {
+                        int next = neighbour(board, box, dir);
+                        free = free && (next < 0 || !held[std::size_t(next)]);
+                    }
+                }
+                if (!free) continue;
+                held[std::size_t(box)] = 0;
+                node.boxes[i] = node.boxes[--node.count];
+                dropped = true;
+                break;
+            }
+        }
+        std::sort(node.boxes.begin(), node.boxes.begin() + long(node.count));
+    };
+    first.player = std::int16_t(player);
+    letGo(first);
+    hold(first, 0);
+    if (first.count == 0) return false;
+    nodes.assign(1, first);
+    for (std::size_t at = 0; at < nodes.size(); ++at) {
+        Cluster node = nodes[at];
+        hold(node, 1);
+        // The player's walk round the boxes held, marked with this node's number.
+        queue.assign(1, node.player);
+        walked[std::size_t(node.player)] = int(at);
+        for (std::size_t i = 0; i < queue.size(); ++i) {
+            for (Dir dir : kDirs) {
+                int next = neighbour(board, queue[i], dir);
+                if (next < 0 || walked[std::size_t(next)] == int(at) ||
+                    !facts.cells[std::size_t(next)].player || held[std::size_t(next)])
+                    continue;
+                walked[std::size_t(next)] = int(at);
+                queue.push_back(next);
+            }
+        }
+        for (std::size_t i = 0; i < node.count; ++i) {
+            int box = node.boxes[i];
+            for (Dir dir : kDirs) {
+                int ahead = neighbour(board, box, dir),
+                    behind = neighbour(board, box, opposite(dir));
+                // A box pushed where no target can be reached is lost: no box is spare.
+                if (ahead < 0 || behind < 0 || walked[std::size_t(behind)] != int(at) ||
+                    held[std::size_t(ahead)] || facts.cells[std::size_t(ahead)].boxToTarget < 0)
+                    continue;
+                Cluster next = node;
+                next.boxes[i] = std::int16_t(ahead);
+                next.player = std::int16_t(box);
+                hold(node, 0);
+                letGo(next);
+                hold(next, 0);
+                hold(node, 1);
+                if (next.count == 0) {
+                    hold(node, 0);
+                    return false;
+                }
+                bool known = false;
+                for (const Cluster& other : nodes) {
+                    known = other.count == next.count && other.player == next.player &&
+                            std::equal(other.boxes.begin(), other.boxes.begin() + long(other.count),
+                                       next.boxes.begin());
+                    if (known) break;
+                }
+                if (known) continue;
+                if (nodes.size() >= kClusterStates) {
+                    hold(node, 0);
+                    return false;
+                }
+                nodes.push_back(next);
+            }
+        }
+        hold(node, 0);
+    }
+    return true;
+}
+
 bool boxReachesTarget(const MapFacts& facts, const MapState& board, int cell) {
     if (facts.liveFrom.empty()) return true;
     std::size_t n = std::size_t(facts.cellCount);

@@ -507,6 +507,25 @@ void Searcher::offer(Look look, std::uint32_t best, const StateStore& store, Sta
         StateId seen = store.find(packed, found.hash);
         keep = seen == kNoState || (mode == Mode::Shortest && turns < store.turns(seen));
     }
+    // The box just pushed, and the boxes near it, must still be able to reach targets; so
+    // must those it left, now that it gives them room to be looked at.
+    if (keep && mode != Mode::Shortest && outcome == kRunning && !facts_.liveFrom.empty()) {
+        int left = -1, came = -1;
+        for (int cell = 0; cell < facts_.cellCount; ++cell) {
+            bool now = s.next.cells[std::size_t(cell)] & kBox,
+                 before = s.here.cells[std::size_t(cell)] & kBox;
+            if (now && !before) came = cell;
+            if (before && !now) left = cell;
+        }
+        if (came >= 0 && facts_.cells[std::size_t(came)].boxToTarget != 0)
+            keep = !clusterStuck(facts_, s.next, came);
+        for (Dir dir : {Dir::Up, Dir::Down, Dir::Left, Dir::Right}) {
+            int near = left >= 0 && keep ? neighbour(s.next, left, dir) : -1;
+            if (near >= 0 && near != came && (s.next.cells[std::size_t(near)] & kBox) &&
+                facts_.cells[std::size_t(near)].boxToTarget != 0)
+                keep = !clusterStuck(facts_, s.next, near);
+        }
+    }
     if (!keep) return;
     if (mode != Mode::Shortest) found.priority = guess(look)(s.next);
     share.keys.insert(share.keys.end(), packed, packed + keyBytes);

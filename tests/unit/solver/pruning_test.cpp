@@ -248,6 +248,33 @@ TEST(BoxesReachingTargets, DependOnTheSideThePlayersStandOn) {
     }
 }
 
+// Boxes each of which could reach a target alone, but not together: in a corridor, the
+// box pushed on towards the other can never pass it, and the player never gets between.
+TEST(BoxesReachingTargets, TogetherOrNotAtAll) {
+    const struct {
+        const char* what;
+        Grid rows;
+        int cell;
+        bool stuck;
+    } cases[] = {
+        {"two boxes in a corridor, the player beyond both",
+         {"######x", "TT-o-oP", "#######"},
+         12,
+         true},
+        {"the player between them, a way round", {"-------", "TT-oPo-", "######x"}, 10, false},
+        {"side by side, one leaves the row", {"--T--", "-oo-P", "--T-x"}, 7, false},
+    };
+    for (const auto& c : cases) {
+        TestGame game;
+        game.load(c.rows);
+        MapFacts facts = analyseMap(game.board);
+        EXPECT_EQ(clusterStuck(facts, game.board, c.cell), c.stuck) << c.what;
+        EXPECT_TRUE(exitsCanStillOpen(facts, game.board)) << c.what; // each box alone can
+        SolveReport report = solveMap(game.board, game.rules, false, kLimits);
+        EXPECT_EQ(report.status, c.stuck ? SolveStatus::Unsolvable : SolveStatus::Solved) << c.what;
+    }
+}
+
 TEST(BoxesThatCanStillReachTargets, AreCountedOnlyWhileEveryExitIsClosed) {
     TestGame game;
     game.load({"o-T", "-P-", "--x"});
