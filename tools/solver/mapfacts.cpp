@@ -4,6 +4,7 @@
 #include <array>
 #include <deque>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "board/cells.h"
@@ -707,24 +708,24 @@ bool sealedOff(const MapFacts& facts, const MapState& board, const std::vector<c
         return cell >= 0 && facts.cells[std::size_t(cell)].player &&
                !(board.cells[std::size_t(cell)] & kBox);
     };
-    thread_local std::vector<int> area; // the areas apart from the players, numbered from 1
+    thread_local std::vector<int> pocket; // the pockets apart from the players, numbered from 1
     thread_local std::vector<int> queue, sealing;
     queue.clear();
-    // Each empty target out of the players' reach: the area round it, closed by boxes.
+    // Each empty target out of the players' reach: the pocket round it, closed by boxes.
     // While none of those boxes moves, no box gets in; when none can ever be the first to
     // move, the target stays empty for good.
-    area.assign(cells, 0);
+    pocket.assign(cells, 0);
     int id = 0;
     for (int target : facts.targets) {
-        if (!open(target) || reached[std::size_t(target)] || area[std::size_t(target)]) continue;
+        if (!open(target) || reached[std::size_t(target)] || pocket[std::size_t(target)]) continue;
         std::size_t first = queue.size();
-        area[std::size_t(target)] = ++id;
+        pocket[std::size_t(target)] = ++id;
         queue.push_back(target);
         for (std::size_t i = first; i < queue.size(); ++i) {
             for (Dir dir : kDirs) {
                 int next = neighbour(board, queue[i], dir);
-                if (!open(next) || area[std::size_t(next)]) continue;
-                area[std::size_t(next)] = id;
+                if (!open(next) || pocket[std::size_t(next)]) continue;
+                pocket[std::size_t(next)] = id;
                 queue.push_back(next);
             }
         }
@@ -737,7 +738,7 @@ bool sealedOff(const MapFacts& facts, const MapState& board, const std::vector<c
                     sealing.push_back(next);
             }
         }
-        if (sealing.size() <= kMostSealing && !sealingMoves(facts, board, area, id, sealing))
+        if (sealing.size() <= kMostSealing && !sealingMoves(facts, board, pocket, id, sealing))
             return true;
     }
     return false;
@@ -768,8 +769,8 @@ int pushesToTarget(const MapFacts& facts, const MapState& board, std::size_t t, 
     int fewest = -1;
     for (std::int16_t pos : board.playerPos) {
         if (pos < 0 || pos >= facts.cellCount) continue;
-        int area = facts.sideOf[std::size_t(cell) * n + std::size_t(pos)];
-        int pushes = area ? facts.sidePushes[t][std::size_t(cell) * 5 + std::size_t(area)] : -1;
+        int pocket = facts.sideOf[std::size_t(cell) * n + std::size_t(pos)];
+        int pushes = pocket ? facts.sidePushes[t][std::size_t(cell) * 5 + std::size_t(pocket)] : -1;
         if (pushes >= 0 && (fewest < 0 || pushes < fewest)) fewest = pushes;
     }
     return fewest;
@@ -780,7 +781,9 @@ namespace {
 // The most boxes that clusterStuck takes round a box, and the most arrangements of them it
 // looks at before it gives up.
 constexpr std::size_t kClusterBoxes = 5;
-constexpr std::size_t kClusterStates = 400;
+constexpr std::size_t kClusterStates = 1000;
+// The most cells of an pocket closed to the player whose boxes clusterStuck takes.
+constexpr std::size_t kClosedArea = 24;
 
 // One arrangement of clusterStuck's boxes still held: their cells in order, and the
 // player's cell.
@@ -805,22 +808,48 @@ bool clusterStuck(const MapFacts& facts, const MapState& board, int cell) {
     std::size_t boxes = 0;
     for (int at : facts.boxCells) boxes += (board.cells[std::size_t(at)] & kBox) != 0;
     if (players != 1 || boxes > facts.targets.size()) return false;
-    // The boxes within two steps of one taken, from the box on cell on.
+    // The boxes beside one taken, and those round a small pocket beside it that the player
+    // cannot reach now (boxes as walls), from the box on cell on.
     Cluster first;
     first.boxes[first.count++] = std::int16_t(cell);
+    thread_local std::vector<char> walkedNow, closed;
+    thread_local std::vector<int> pocket;
+    markWalks(facts, board, walkedNow);
+    closed.assign(std::size_t(facts.cellCount), 0);
+    auto take = [&](int at) {
+        auto end = first.boxes.begin() + long(first.count);
+        if (first.count < kClusterBoxes && std::find(first.boxes.begin(), end, at) == end)
+            first.boxes[first.count++] = std::int16_t(at);
+    };
     for (std::size_t i = 0; i < first.count && first.count < kClusterBoxes; ++i) {
-        int row = first.boxes[i] / board.width, col = first.boxes[i] % board.width;
-        for (int dy = -2; dy <= 2; ++dy) {
-            for (int dx = -2; dx <= 2; ++dx) {
-                int y = row + dy, x = col + dx;
-                if (std::abs(dy) + std::abs(dx) > 2 || y < 0 || x < 0 || y >= board.height ||
-                    x >= board.width || first.count == kClusterBoxes)
-                    continue;
-                int at = y * board.width + x;
-                auto end = first.boxes.begin() + long(first.count);
-                if ((board.cells[std::size_t(at)] & kBox) &&
-                    std::find(first.boxes.begin(), end, at) == end)
-                    first.boxes[first.count++] = std::int16_t(at);
+        for (Dir dir : kDirs) {
+            int next = neighbour(board, first.boxes[i], dir);
+            if (next < 0) continue;
+            if (board.cells[std::size_t(next)] & kBox) {
+                take(next);
+                continue;
+            }
+            if (!facts.cells[std::size_t(next)].player || walkedNow[std::size_t(next)] ||
+                closed[std::size_t(next)])
+                continue;
+            pocket.assign(1, next);
+            closed[std::size_t(next)] = 1;
+            for (std::size_t k = 0; k < pocket.size() && pocket.size() <= kClosedArea; ++k) {
+                for (Dir step : kDirs) {
+                    int on = neighbour(board, pocket[k], step);
+                    if (on < 0 || closed[std::size_t(on)] || !facts.cells[std::size_t(on)].player)
+                        continue;
+                    if (board.cells[std::size_t(on)] & kBox) continue;
+                    closed[std::size_t(on)] = 1;
+                    pocket.push_back(on);
+                }
+            }
+            if (pocket.size() > kClosedArea) continue;
+            for (int at : pocket) {
+                for (Dir step : kDirs) {
+                    int on = neighbour(board, at, step);
+                    if (on >= 0 && (board.cells[std::size_t(on)] & kBox)) take(on);
+                }
             }
         }
     }
@@ -838,8 +867,8 @@ bool clusterStuck(const MapFacts& facts, const MapState& board, int cell) {
     };
     // Lets go of the boxes that are free: on a target, or off the cells the boxes started
     // on, on one from which pushes from the player's side can still take it to a target,
-    // and no box still held beside it. Once free, a box is taken off the board: that only
-    // gives the others room. Leaves the boxes held marked in held.
+    // and more than two steps from every box still held. Once free, a box is taken off the board:
+    // that only gives the others room. Leaves the boxes held marked in held.
     auto letGo = [&](Cluster& node) {
         hold(node, 1);
         for (bool dropped = true; dropped;) {
@@ -850,9 +879,12 @@ bool clusterStuck(const MapFacts& facts, const MapState& board, int cell) {
                 if (!free && !started[std::size_t(box)]) {
                     int area = facts.sideOf[std::size_t(box) * n + std::size_t(node.player)];
                     free = area && (facts.liveFrom[std::size_t(box)] & (1u << area));
-                    for (Dir dir : kDirs) {
-                        int next = neighbour(board, box, dir);
-                        free = free && (next < 0 || !held[std::size_t(next)]);
+                    for (std::size_t k = 0; k < node.count && free; ++k) {
+                        int other = node.boxes[k];
+                        free = other == box ||
+                               std::abs(other / board.width - box / board.width) +
+                                       std::abs(other % board.width - box % board.width) >
+                                   2;
                     }
                 }
                 if (!free) continue;
@@ -869,6 +901,17 @@ bool clusterStuck(const MapFacts& facts, const MapState& board, int cell) {
     hold(first, 0);
     if (first.count == 0) return false;
     nodes.assign(1, first);
+    // An arrangement as a number: the count, the player's cell and the boxes', ten bits
+    // each (boards hold at most 600 cells).
+    auto keyOf = [](const Cluster& node) {
+        std::uint64_t key = std::uint64_t(node.count) << 60 | std::uint64_t(node.player);
+        for (std::size_t i = 0; i < node.count; ++i)
+            key |= std::uint64_t(node.boxes[i]) << (10 * (i + 1));
+        return key;
+    };
+    thread_local std::unordered_set<std::uint64_t> known;
+    known.clear();
+    known.insert(keyOf(first));
     for (std::size_t at = 0; at < nodes.size(); ++at) {
         Cluster node = nodes[at];
         hold(node, 1);
@@ -905,14 +948,7 @@ bool clusterStuck(const MapFacts& facts, const MapState& board, int cell) {
                     hold(node, 0);
                     return false;
                 }
-                bool known = false;
-                for (const Cluster& other : nodes) {
-                    known = other.count == next.count && other.player == next.player &&
-                            std::equal(other.boxes.begin(), other.boxes.begin() + long(other.count),
-                                       next.boxes.begin());
-                    if (known) break;
-                }
-                if (known) continue;
+                if (!known.insert(keyOf(next)).second) continue;
                 if (nodes.size() >= kClusterStates) {
                     hold(node, 0);
                     return false;

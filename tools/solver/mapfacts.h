@@ -115,13 +115,15 @@ int pushesToTarget(const MapFacts& facts, const MapState& board, std::size_t t, 
 // True on a map with conveyors.
 bool boxReachesTarget(const MapFacts& facts, const MapState& board, int cell);
 
-// Whether the box on cell and the boxes near it can never all reach targets, on a map
-// without conveyors where every box is needed on a target and one player is left. A
-// small search over pushes of these boxes alone (every other box taken off the board,
-// which only gives them room) looks for an arrangement in which each of them stands on a
-// target, or has left the cells they started on for one from which it can still reach a
-// target, with none of the others beside it; every solution passes through one. True when
-// the search ends without finding one; false when it finds one or gives up.
+// Whether the box on cell and the boxes near it (beside it, or round a small area beside
+// it that the player cannot reach) can never all reach targets, on a map without conveyors
+// where every box is needed on a target and one player is left. A small search over
+// pushes of these boxes alone (every other box taken off the board, which only gives them
+// room) lets go of a box once it stands on a target, or has left the cells they started
+// on for one from which it can still reach a target, more than two steps from the boxes
+// still held; a box let go is taken off the board too. Any solution lets go of them all,
+// for it ends with each on a target. True when the search ends with boxes still held;
+// false when it lets go of them all, or gives up.
 bool clusterStuck(const MapFacts& facts, const MapState& board, int cell);
 
 // The first pruning rule. A map can only be solved through an open exit; while no cell

@@ -258,8 +258,8 @@ TEST(BoxesReachingTargets, TogetherOrNotAtAll) {
         bool stuck;
     } cases[] = {
         {"two boxes in a corridor, the player beyond both",
-         {"######x", "TT-o-oP", "#######"},
-         12,
+         {"#######x", "TT-o--oP", "########"},
+         14,
          true},
         {"the player between them, a way round", {"-------", "TT-oPo-", "######x"}, 10, false},
         {"side by side, one leaves the row", {"--T--", "-oo-P", "--T-x"}, 7, false},
