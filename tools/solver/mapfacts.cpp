@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <deque>
 #include <unordered_map>
 #include <unordered_set>
@@ -437,7 +438,9 @@ std::vector<std::uint8_t> MapFacts::values(const MapState& start, int cell) cons
 
 MapFacts analyseMap(const MapState& start) {
     static const std::uint32_t kPlayerTiles = tilesWhere(playerMayEnter);
+    static std::atomic<std::uint64_t> analyses{0};
     MapFacts facts;
+    facts.id = ++analyses;
     facts.cellCount = boardCells(start);
     facts.cells.resize(std::size_t(facts.cellCount));
     for (int cell = 0; cell < facts.cellCount; ++cell) {
@@ -781,7 +784,9 @@ namespace {
 // The most boxes that clusterStuck takes round a box, and the most arrangements of them it
 // looks at before it gives up.
 constexpr std::size_t kClusterBoxes = 5;
-constexpr std::size_t kClusterStates = 1000;
+constexpr std::size_t kClusterStates = 300;
+// The most answers clusterStuck keeps for boards to come.
+constexpr std::size_t kClusterAnswers = 1 << 20;
 // The most cells of an pocket closed to the player whose boxes clusterStuck takes.
 constexpr std::size_t kClosedArea = 24;
 
@@ -897,36 +902,68 @@ bool clusterStuck(const MapFacts& facts, const MapState& board, int cell) {
         std::sort(node.boxes.begin(), node.boxes.begin() + long(node.count));
     };
     first.player = std::int16_t(player);
-    letGo(first);
-    hold(first, 0);
-    if (first.count == 0) return false;
-    nodes.assign(1, first);
-    // An arrangement as a number: the count, the player's cell and the boxes', ten bits
-    // each (boards hold at most 600 cells).
-    auto keyOf = [](const Cluster& node) {
-        std::uint64_t key = std::uint64_t(node.count) << 60 | std::uint64_t(node.player);
+    std::sort(first.boxes.begin(), first.boxes.begin() + long(first.count));
+    // An arrangement as a number: the count, a cell of the player's walk and the boxes',
+    // ten bits each (boards hold at most 600 cells).
+    auto keyOf = [](const Cluster& node, int walkCell) {
+        std::uint64_t key = std::uint64_t(node.count) << 60 | std::uint64_t(walkCell);
         for (std::size_t i = 0; i < node.count; ++i)
             key |= std::uint64_t(node.boxes[i]) << (10 * (i + 1));
         return key;
     };
-    thread_local std::unordered_set<std::uint64_t> known;
-    known.clear();
-    known.insert(keyOf(first));
-    for (std::size_t at = 0; at < nodes.size(); ++at) {
-        Cluster node = nodes[at];
-        hold(node, 1);
-        // The player's walk round the boxes held, marked with this node's number.
-        queue.assign(1, node.player);
-        walked[std::size_t(node.player)] = int(at);
+    // The player's walk round the boxes held: marks it with mark, gives its smallest cell.
+    auto walk = [&](int from, int mark) {
+        queue.assign(1, from);
+        walked[std::size_t(from)] = mark;
+        int smallest = from;
         for (std::size_t i = 0; i < queue.size(); ++i) {
             for (Dir dir : kDirs) {
                 int next = neighbour(board, queue[i], dir);
-                if (next < 0 || walked[std::size_t(next)] == int(at) ||
+                if (next < 0 || walked[std::size_t(next)] == mark ||
                     !facts.cells[std::size_t(next)].player || held[std::size_t(next)])
                     continue;
-                walked[std::size_t(next)] = int(at);
+                walked[std::size_t(next)] = mark;
                 queue.push_back(next);
+                smallest = std::min(smallest, next);
             }
+        }
+        return smallest;
+    };
+    // The answer depends on the boxes taken and the player's walk round them alone: it is
+    // kept for the boards to come on this map.
+    thread_local std::uint64_t answersFor = 0;
+    thread_local std::unordered_map<std::uint64_t, bool> answers;
+    if (answersFor != facts.id || answers.size() >= kClusterAnswers) {
+        answers.clear();
+        answersFor = facts.id;
+    }
+    hold(first, 1);
+    std::uint64_t firstKey = keyOf(first, walk(player, -2));
+    hold(first, 0);
+    walked.assign(n, -1);
+    if (auto known = answers.find(firstKey); known != answers.end()) return known->second;
+    auto answer = [&](bool stuck) {
+        answers.emplace(firstKey, stuck);
+        return stuck;
+    };
+    letGo(first);
+    hold(first, 0);
+    if (first.count == 0) return answer(false);
+    nodes.assign(1, first);
+    // Arrangements are told apart by the smallest cell of the player's walk, found when
+    // they are taken up.
+    thread_local std::unordered_set<std::uint64_t> expanded;
+    expanded.clear();
+    for (std::size_t at = 0; at < nodes.size(); ++at) {
+        Cluster node = nodes[at];
+        hold(node, 1);
+        if (!expanded.insert(keyOf(node, walk(node.player, int(at)))).second) {
+            hold(node, 0);
+            continue;
+        }
+        if (expanded.size() > kClusterStates) {
+            hold(node, 0);
+            return answer(false);
         }
         for (std::size_t i = 0; i < node.count; ++i) {
             int box = node.boxes[i];
@@ -946,19 +983,14 @@ bool clusterStuck(const MapFacts& facts, const MapState& board, int cell) {
                 hold(node, 1);
                 if (next.count == 0) {
                     hold(node, 0);
-                    return false;
-                }
-                if (!known.insert(keyOf(next)).second) continue;
-                if (nodes.size() >= kClusterStates) {
-                    hold(node, 0);
-                    return false;
+                    return answer(false);
                 }
                 nodes.push_back(next);
             }
         }
         hold(node, 0);
     }
-    return true;
+    return answer(true);
 }
 
 bool boxReachesTarget(const MapFacts& facts, const MapState& board, int cell) {
