@@ -438,7 +438,7 @@ std::vector<std::uint8_t> MapFacts::values(const MapState& start, int cell) cons
 
 MapFacts analyseMap(const MapState& start) {
     static const std::uint32_t kPlayerTiles = tilesWhere(playerMayEnter);
-    static std::atomic<std::uint64_t> analyses{0};
+    static std::atomic<std::uint32_t> analyses{0};
     MapFacts facts;
     facts.id = ++analyses;
     facts.cellCount = boardCells(start);
@@ -931,7 +931,7 @@ bool clusterStuck(const MapFacts& facts, const MapState& board, int cell) {
     };
     // The answer depends on the boxes taken and the player's walk round them alone: it is
     // kept for the boards to come on this map.
-    thread_local std::uint64_t answersFor = 0;
+    thread_local std::uint32_t answersFor = 0;
     thread_local std::unordered_map<std::uint64_t, bool> answers;
     if (answersFor != facts.id || answers.size() >= kClusterAnswers) {
         answers.clear();

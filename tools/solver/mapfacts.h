@@ -22,7 +22,7 @@ struct CellFacts {
 };
 
 struct MapFacts {
-    std::uint64_t id = 0; // told apart from the facts of every other analysis
+    std::uint32_t id = 0; // told apart from the facts of every other analysis
     int cellCount = 0;
     std::vector<CellFacts> cells;
     // The registered targets, the cells that can be an exit (open or closed) and the cells
