@@ -309,9 +309,9 @@ void findRoom(const MapState& start, MapFacts& facts) {
     }
 }
 
-// Fills sideOf and liveFrom: the areas round each cell a box can stand on, then, until
-// nothing changes, the areas from which a push takes the box onto a target or into an area
-// already known to lead to one.
+// Fills sideOf, sidePushes and liveFrom: the areas round each cell a box can stand on, the
+// pushes from each (cell, area) to each target counted backwards from the target, and the
+// areas from which some target is reached.
 void measureSides(const MapState& start, MapFacts& facts) {
     if (facts.conveyors || facts.targets.empty()) return;
     std::size_t n = std::size_t(facts.cellCount);
@@ -368,24 +368,10 @@ void measureSides(const MapState& start, MapFacts& facts) {
         }
         facts.sidePushes.push_back(std::move(pushes));
     }
-    for (int target : facts.targets) facts.liveFrom[std::size_t(target)] = 0x1E;
-    for (bool grown = true; grown;) {
-        grown = false;
-        for (int box : facts.boxCells) {
-            const std::uint8_t* side = facts.sideOf.data() + std::size_t(box) * n;
-            for (Dir dir : kDirs) {
-                int ahead = neighbour(start, box, dir),
-                    behind = neighbour(start, box, opposite(dir));
-                if (ahead < 0 || behind < 0 || !facts.cells[std::size_t(ahead)].box ||
-                    !side[behind] || !facts.cells[std::size_t(box)].player)
-                    continue;
-                std::uint8_t bit = std::uint8_t(1u << side[behind]);
-                if (facts.liveFrom[std::size_t(box)] & bit) continue;
-                std::uint8_t there = facts.sideOf[std::size_t(ahead) * n + std::size_t(box)];
-                if (!there || !(facts.liveFrom[std::size_t(ahead)] & (1u << there))) continue;
-                facts.liveFrom[std::size_t(box)] |= bit;
-                grown = true;
-            }
+    // An area is live when some target's pushes count from it.
+    for (const std::vector<int>& pushes : facts.sidePushes) {
+        for (std::size_t state = 0; state < pushes.size(); ++state) {
+            if (pushes[state] >= 0) facts.liveFrom[state / 5] |= std::uint8_t(1u << (state % 5));
         }
     }
 }
