@@ -51,6 +51,16 @@ constexpr int neighbour(const MapState& board, int cell, Dir dir) {
     return row * width + column;
 }
 
+// The direction that points back the way dir points.
+constexpr Dir opposite(Dir dir) {
+    switch (dir) {
+    case Dir::Up: return Dir::Down;
+    case Dir::Down: return Dir::Up;
+    case Dir::Left: return Dir::Right;
+    default: return Dir::Left;
+    }
+}
+
 // Where the conveyors carry whatever rides from cell on, following the conveyor of each
 // cell's whole byte (a flag on a cell ends the ride there).
 enum class Ride : std::uint8_t {

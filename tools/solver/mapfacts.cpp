@@ -15,15 +15,6 @@ namespace {
 
 constexpr std::array<Dir, 4> kDirs = {Dir::Up, Dir::Down, Dir::Left, Dir::Right};
 
-Dir opposite(Dir dir) {
-    switch (dir) {
-    case Dir::Up: return Dir::Down;
-    case Dir::Down: return Dir::Up;
-    case Dir::Left: return Dir::Right;
-    default: return Dir::Left;
-    }
-}
-
 std::uint32_t bit(int tile) {
     return 1u << tile;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "solver/estimate.h"
 #include "solver/mapfacts.h"
 #include "solver/novelty.h"
+#include "solver/plan.h"
 #include "solver/statekey.h"
 #include "solver/store.h"
 
@@ -41,9 +43,10 @@ constexpr int kLastPriority = 1 << 18;
 // that for showing nothing new at all.
 constexpr int kNotNovel = 1 << 16;
 
-// The move stored for a state reached by a walk into the goal room, whose moves are kept
-// beside the store.
-constexpr char kRoomMove = 'M';
+// The move stored for a state reached by a macro: many turns taken as one step of the
+// search (a box walked into the goal room, a box pushed onto a target), whose moves are
+// kept beside the store.
+constexpr char kMacroMove = 'M';
 // The moves that can matter: the four steps, an idle turn, and below the colour keys.
 constexpr char kStepsAndIdle[] = {'R', 'L', 'U', 'D', '.'};
 constexpr char kColourKeys[kMaxPlayers] = {'r', 'g', 'y', 'b'};
@@ -70,7 +73,7 @@ struct Found {
     std::uint32_t turns;
     int priority;
     std::uint64_t hash;
-    int macro = -1; // the index of its moves in its share's macros: a walk into the room
+    int macro = -1; // the index of its moves in its share's macros
 };
 
 // What one thread made of its part of a batch; keys holds one key per found.
@@ -78,7 +81,7 @@ struct Share {
     std::vector<std::uint8_t> keys;
     std::vector<Found> found;
     std::vector<std::uint8_t> regions; // guided: the region key of each state expanded
-    std::vector<std::string> macros;   // the moves of the walks into the room found
+    std::vector<std::string> macros;   // the moves of the macros found
     std::uint64_t expanded = 0;
     bool fault = false;
     bool narrowed = false;         // some region was walked narrowly
@@ -98,6 +101,15 @@ struct Region {
     bool narrowed = false; // the colour keys were left out on some of its cells
 };
 
+// The moves of the quiet walk from the region's first cell to its cell index.
+std::string walkTo(const Region& region, std::size_t index) {
+    std::string walk;
+    for (std::size_t at = index; at > 0; at = std::size_t(region.from[at])) {
+        walk += region.move[at];
+    }
+    return {walk.rbegin(), walk.rend()};
+}
+
 // The end of one search.
 struct Phase {
     SolveStatus status = SolveStatus::TimeLimit;
@@ -110,8 +122,9 @@ struct Phase {
     std::size_t peakBytes = 0;
 };
 
-// The moves of the states reached by walks into the goal room, by state.
-using RoomMoves = std::unordered_map<StateId, std::string>;
+// The moves of the states reached by macros, by state: played from the state stored as
+// its parent, with its player where it stands there.
+using Macros = std::unordered_map<StateId, std::string>;
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -184,7 +197,7 @@ class Searcher {
         const Phase& finish(SolveStatus status);
         std::size_t memoryBytes() const {
             return store_.memoryBytes() + regions_.memoryBytes() + open_.memoryBytes() +
-                   novelty_.memoryBytes();
+                   novelty_.memoryBytes() + macroBytes_;
         }
 
         const Searcher& s_;
@@ -203,7 +216,8 @@ class Searcher {
         MapState novelBoard_;
         RuleState novelRules_;
         double spent_ = 0; // seconds searched so far
-        RoomMoves roomMoves_;
+        Macros macros_;
+        std::size_t macroBytes_ = 0;
     };
     Clock::time_point began() const { return began_; }
 
@@ -255,12 +269,17 @@ class Searcher {
     // target the box can reach, after the fewest turns.
     template <typename Reached>
     void enterRoom(const MapState& board, const RuleState& rules, Reached&& reached) const;
+    // On a map with targets and no conveyors: for each box away from the targets that can
+    // be pushed alone onto an empty target of the stage now to be filled, the turns that do
+    // it (pushPlan), played on the board of state id (s.board) and offered as one step.
+    void deliverBoxes(Look look, std::uint32_t best, const StateStore& store, StateId id,
+                      Scratch& s, std::uint32_t turns, Share& share) const;
     const Estimate& guess(Look look) const {
         return look.guide == Estimate::Guide::Exits ? exitsGuide_ : holesGuide_;
     }
     // The moves from the start to the guided search's state last, then move: the walks
     // between the stored states found again. Empty when they cannot be (a fault).
-    std::string walkedPath(const StateStore& store, const RoomMoves& roomMoves, StateId last,
+    std::string walkedPath(const StateStore& store, const Macros& macros, StateId last,
                            char move) const;
 
     const MapState& start_;
@@ -571,7 +590,7 @@ void Searcher::expand(Look look, std::uint32_t best, const StateStore& store,
     int entrance = facts_.roomEntrance;
     bool walked = walkRegion(
         s.board, s.rules, s, mode == Mode::Narrow || mode == Mode::Novel,
-        [&](std::size_t, char move, Outcome outcome, const RuleState& after) {
+        [&](std::size_t index, char move, Outcome outcome, const RuleState& after) {
             offer(look, best, store, id, s, outcome, move, turns, share.found.size(), share);
             // A box pushed onto the room's entrance goes on to a target as one move too.
             if (outcome != kRunning || entrance < 0 ||
@@ -587,11 +606,11 @@ void Searcher::expand(Look look, std::uint32_t best, const StateStore& store,
                               return;
                           }
                           std::size_t before = share.found.size();
-                          offer(look, best, store, id, s, kRunning, kRoomMove,
+                          offer(look, best, store, id, s, kRunning, kMacroMove,
                                 turns + std::uint32_t(tail.size()), before, share);
                           if (share.found.size() == before) return;
                           share.found.back().macro = int(share.macros.size());
-                          share.macros.push_back(move + tail);
+                          share.macros.push_back(walkTo(s.region, index) + move + tail);
                       });
             return s.fault;
         });
@@ -612,6 +631,57 @@ void Searcher::expand(Look look, std::uint32_t best, const StateStore& store,
     }
     ++share.expanded;
     share.regions.insert(share.regions.end(), s.regionKey.begin(), s.regionKey.end());
+    if (!facts_.targets.empty() && !facts_.conveyors) {
+        deliverBoxes(look, best, store, id, s, turns, share);
+        if (s.fault) share.fault = true;
+    }
+}
+
+void Searcher::deliverBoxes(Look look, std::uint32_t best, const StateStore& store, StateId id,
+                            Scratch& s, std::uint32_t turns, Share& share) const {
+    thread_local std::vector<char> goal, target;
+    const MapState& board = s.board;
+    auto filled = [&](int cell) { return (board.cells[std::size_t(cell)] & kBox) != 0; };
+    // The targets still empty of the stage now to be filled.
+    int openStage = INT_MAX;
+    for (std::size_t t = 0; t < facts_.targets.size(); ++t) {
+        if (!filled(facts_.targets[t])) openStage = std::min(openStage, facts_.fillStage[t]);
+    }
+    if (openStage == INT_MAX) return;
+    goal.assign(std::size_t(facts_.cellCount), 0);
+    target.assign(std::size_t(facts_.cellCount), 0);
+    for (std::size_t t = 0; t < facts_.targets.size(); ++t) {
+        int cell = facts_.targets[t];
+        target[std::size_t(cell)] = 1;
+        goal[std::size_t(cell)] = !filled(cell) && facts_.fillStage[t] == openStage;
+    }
+    for (int cell : facts_.boxCells) {
+        if (!filled(cell) || target[std::size_t(cell)]) continue;
+        int reached = -1;
+        std::string moves = pushPlan(facts_, board, cell, goal, reached);
+        if (moves.empty()) continue;
+        // The plan is played through the game's turn: what it leaves is the successor.
+        s.here = board;
+        s.next = board;
+        RuleState after = s.rules;
+        bool running = true;
+        for (std::size_t i = 0; running && i < moves.size(); ++i) {
+            std::uint16_t key = KeyNone;
+            keyFromMoveChar(moves[i], key);
+            running = playTurn(s.next, s.undo, after, key) == kRunning;
+        }
+        if (!running || !(s.next.cells[std::size_t(reached)] & kBox)) continue;
+        if (!layout_.encode(s.next, after, s.nextKey.data())) {
+            s.fault = true;
+            return;
+        }
+        std::size_t before = share.found.size();
+        offer(look, best, store, id, s, kRunning, kMacroMove,
+              turns + std::uint32_t(moves.size()) - 1, before, share);
+        if (share.found.size() == before) continue;
+        share.found.back().macro = int(share.macros.size());
+        share.macros.push_back(std::move(moves));
+    }
 }
 
 void Searcher::expandBatch(Look look, std::uint32_t best, const StateStore& store,
@@ -647,7 +717,7 @@ void Searcher::expandBatch(Look look, std::uint32_t best, const StateStore& stor
     for (std::thread& thread : threads) thread.join();
 }
 
-std::string Searcher::walkedPath(const StateStore& store, const RoomMoves& roomMoves, StateId last,
+std::string Searcher::walkedPath(const StateStore& store, const Macros& macros, StateId last,
                                  char move) const {
     std::vector<StateId> path;
     for (StateId id = last; id != 0 && id != kNoState; id = store.parent(id)) path.push_back(id);
@@ -657,61 +727,41 @@ std::string Searcher::walkedPath(const StateStore& store, const RoomMoves& roomM
     MapState board = start_, undo = start_;
     RuleState rules = rules_;
     std::string moves;
-    std::vector<std::uint8_t> walkedKey(s.key.size());
     for (std::size_t step = 0; step <= path.size(); ++step) {
         bool solving = step == path.size();
         char wanted = solving ? move : store.move(path[step]);
-        // A walk into the room: its first move from the region, the rest from there.
-        std::string room;
-        if (wanted == kRoomMove) {
-            auto found = roomMoves.find(path[step]);
-            if (found == roomMoves.end() || found->second.empty()) return "";
-            room = found->second;
-            wanted = room[0];
-        }
         const std::uint8_t* target = solving ? nullptr : store.key(path[step]);
-        int reached = -1;
-        bool walked =
-            walkRegion(board, rules, s, false,
-                       [&](std::size_t index, char tried, Outcome outcome, const RuleState& after) {
-                           if (tried != wanted) return false;
-                           if (solving) {
-                               if (outcome != kMapSolved) return false;
-                           } else if (outcome != kRunning) {
-                               return false;
-                           } else if (!room.empty()) {
-                               // Played on from the board after the first move, it must reach
-                               // target.
-                               MapState walkedBoard = s.next;
-                               RuleState walkedRules = after;
-                               for (std::size_t i = 1; i < room.size(); ++i) {
-                                   std::uint16_t key = KeyNone;
-                                   keyFromMoveChar(room[i], key);
-                                   if (playTurn(walkedBoard, undo, walkedRules, key) != kRunning)
-                                       return false;
-                               }
-                               if (!layout_.encode(walkedBoard, walkedRules, walkedKey.data()) ||
-                                   std::memcmp(walkedKey.data(), target, walkedKey.size()) != 0)
-                                   return false;
-                               s.next = walkedBoard;
-                               s.nextKey = walkedKey;
-                               reached = int(index);
-                               rules = walkedRules;
-                               return true;
-                           } else if (std::memcmp(s.nextKey.data(), target, s.key.size()) != 0) {
-                               return false;
-                           }
-                           reached = int(index);
-                           rules = after;
-                           return true;
-                       });
-        if (!walked || reached < 0) return "";
-        std::string walk;
-        for (int at = reached; at > 0; at = s.region.from[std::size_t(at)]) {
-            walk += s.region.move[std::size_t(at)];
+        if (wanted == kMacroMove) {
+            // A macro's moves are played from where the player stands.
+            auto found = macros.find(path[step]);
+            if (found == macros.end()) return "";
+            s.next = board;
+            for (char macroMove : found->second) {
+                std::uint16_t key = KeyNone;
+                keyFromMoveChar(macroMove, key);
+                if (playTurn(s.next, undo, rules, key) != kRunning) return "";
+            }
+            if (!layout_.encode(s.next, rules, s.nextKey.data()) ||
+                std::memcmp(s.nextKey.data(), target, s.nextKey.size()) != 0)
+                return "";
+            moves += found->second;
+            board = s.next;
+            s.key = s.nextKey;
+            continue;
         }
-        moves.append(walk.rbegin(), walk.rend());
-        moves += room.empty() ? std::string(1, wanted) : room;
+        int reached = -1;
+        bool walked = walkRegion(
+            board, rules, s, false,
+            [&](std::size_t index, char tried, Outcome outcome, const RuleState& after) {
+                if (tried != wanted || outcome != (solving ? kMapSolved : kRunning) ||
+                    (!solving && std::memcmp(s.nextKey.data(), target, s.key.size()) != 0))
+                    return false;
+                reached = int(index);
+                rules = after;
+                return true;
+            });
+        if (!walked || reached < 0) return "";
+        moves += walkTo(s.region, std::size_t(reached)) + wanted;
         board = s.next;
         s.key = s.nextKey;
     }
@@ -808,19 +858,19 @@ const Phase& Searcher::Run::run(Clock::time_point deadline, std::uint64_t batche
                 const std::uint8_t* region = share.regions.data() + at;
                 if (regions_.add(region, hashKey(region, keyBytes), kNoState, 0, 0, added,
                                  room(store_.memoryBytes() + open_.memoryBytes() +
-                                      novelty_.memoryBytes())) == kNoState)
+                                      novelty_.memoryBytes() + macroBytes_)) == kNoState)
                     return finish(SolveStatus::MemoryLimit);
             }
         }
-        std::size_t limit =
-            room(open_.memoryBytes() + regions_.memoryBytes() + novelty_.memoryBytes());
+        std::size_t limit = room(open_.memoryBytes() + regions_.memoryBytes() +
+                                 novelty_.memoryBytes() + macroBytes_);
         for (const Share& share : shares_) {
             for (std::size_t i = 0; i < share.found.size(); ++i) {
                 const Found& found = share.found[i];
                 if (found.solved) {
                     if (found.turns >= best_) continue;
                     if (mode != Mode::Shortest) {
-                        phase_.moves = s_.walkedPath(store_, roomMoves_, found.parent, found.move);
+                        phase_.moves = s_.walkedPath(store_, macros_, found.parent, found.move);
                         return finish(phase_.moves.empty() ? SolveStatus::Fault
                                                            : SolveStatus::Solved);
                     }
@@ -835,8 +885,11 @@ const Phase& Searcher::Run::run(Clock::time_point deadline, std::uint64_t batche
                 StateId id = store_.add(packed, found.hash, found.parent, found.move, found.turns,
                                         added, limit);
                 if (id == kNoState) return finish(SolveStatus::MemoryLimit);
-                if (added && found.macro >= 0)
-                    roomMoves_[id] = share.macros[std::size_t(found.macro)];
+                if (added && found.macro >= 0) {
+                    const std::string& moves = share.macros[std::size_t(found.macro)];
+                    macros_[id] = moves;
+                    macroBytes_ += moves.size() + sizeof(Macros::value_type) + 2 * sizeof(void*);
+                }
                 if (!added) {
                     if (mode != Mode::Shortest || found.turns >= store_.turns(id)) continue;
                     store_.reroute(id, found.parent, found.move, found.turns);
