@@ -162,6 +162,9 @@ std::vector<int> boxMovesTo(const std::vector<std::vector<int>>& from, const std
 void measureBoxesToTargets(const MapState& start, MapFacts& facts) {
     std::vector<std::vector<int>> from(std::size_t(facts.cellCount));
     for (int cell = 0; cell < facts.cellCount; ++cell) {
+        // No box ever stands on a wall, nor anywhere else that no box can reach: no moves
+        // from there.
+        if (!facts.cells[std::size_t(cell)].box) continue;
         for (int to : boxMoves(start, facts, cell)) from[std::size_t(to)].push_back(cell);
     }
     std::vector<int> nearest = boxMovesTo(from, facts.targets);

@@ -263,6 +263,13 @@ TEST(BoxesReachingTargets, TogetherOrNotAtAll) {
          true},
         {"the player between them, a way round", {"-------", "TT-oPo-", "######x"}, 10, false},
         {"side by side, one leaves the row", {"--T--", "-oo-P", "--T-x"}, 7, false},
+        // Round the cell below the top box that the player cannot reach: whichever box
+        // moves first, two of them end up one above the other in the column, for good. A
+        // wall beside the column is no way out.
+        {"four boxes round a cell the player cannot reach",
+         {"------", "-##o##", "--#-o-", "---oo-", "P-----", "TTTT-x"},
+         9,
+         true},
     };
     for (const auto& c : cases) {
         TestGame game;
