@@ -28,8 +28,9 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kGuidedBatch = 256;
 constexpr std::size_t kShortestBatch = 1024;
 // The share of the time that a shortest-solution search first spends looking for any
-// solution, whose length then bounds the proof.
-constexpr double kFirstLookShare = 0.25;
+// solution, whose length then bounds the proof. The look ends as soon as it finds one; on
+// a map where it takes long, a solution is worth more than a tighter bound.
+constexpr double kFirstLookShare = 0.5;
 // The share of the guided search's time that it first looks narrowly, and the batches of
 // states in each turn that the narrow looks take: counted in work, not time, so that what
 // they find does not depend on the speed of the machine.
