@@ -1171,6 +1171,52 @@ int holesToConnect(const MapFacts& facts, const MapState& board) {
     return result;
 }
 
+namespace {
+
+// With no box left on the board, the beams can only be stopped by walls, emitters, doors
+// and closed exits, and where no laser switch can turn them off they stay for good, or
+// grow as doors and exits open: a player who takes a turn in a beam is lost, and open
+// holes stay open. Whether every player can still walk to an exit past them (doors,
+// crumbling floors and conveyors counted as open either way; a conveyor or an exit in a
+// beam too, as it may carry the player on or let it leave first). True where a laser
+// switch can be.
+bool beamsLeaveEveryWay(const MapFacts& facts, const MapState& board) {
+    thread_local std::vector<char> reached;
+    thread_local std::vector<int> queue;
+    for (const CellFacts& cell : facts.cells) {
+        if (cell.canHaveTile(LaserSwitch)) return true;
+    }
+    auto open = [&](int cell) {
+        if (cell < 0 || !facts.cells[std::size_t(cell)].player) return false;
+        std::uint8_t byte = board.cells[std::size_t(cell)];
+        int tile = byte & kTileMask;
+        Dir dir{};
+        bool passes = conveyorDirection(tile, dir) || tile == OpenExit || tile == ClosedExit;
+        return tile != Hole && (!(byte & kBeams) || passes);
+    };
+    reached.assign(std::size_t(facts.cellCount), 0);
+    queue.clear();
+    for (int exit : facts.exitCells) {
+        if (!open(exit) || reached[std::size_t(exit)]) continue;
+        reached[std::size_t(exit)] = 1;
+        queue.push_back(exit);
+    }
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        for (Dir dir : kDirs) {
+            int next = neighbour(board, queue[i], dir);
+            if (!open(next) || reached[std::size_t(next)]) continue;
+            reached[std::size_t(next)] = 1;
+            queue.push_back(next);
+        }
+    }
+    for (std::int16_t pos : board.playerPos) {
+        if (pos >= 0 && pos < facts.cellCount && !reached[std::size_t(pos)]) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool exitsWithinReach(const MapFacts& facts, const MapState& board) {
     thread_local std::vector<char> walked;
     int boxes = 0, holes = 0;
@@ -1194,6 +1240,7 @@ bool exitsWithinReach(const MapFacts& facts, const MapState& board) {
         }
         return movable;
     };
+    if (boxes == 0 && !beamsLeaveEveryWay(facts, board)) return false;
     if (holes <= boxes && holes <= canMove()) return true;
     int needed = holesToConnect(facts, board);
     return needed >= 0 && needed <= boxes && (needed == 0 || needed <= canMove());

@@ -74,8 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The box before the target is pushed up once the box below it is pushed aside.
         MustNotCut{"a target behind two boxes", {"#T##", "#o##", "-o--", "P--x"}, 0}));
 
-// The rule of the holes on the ways out: the players need a box for every open hole on
-// their ways to an exit, and they may share the holes that one box filled.
+// The rule of the holes and beams on the ways out: the players need a box for every open
+// hole on their ways to an exit, and they may share the holes that one box filled; with no
+// box left, a beam stays across the ways it crosses.
 TEST(ExitsWithinReach, OnlyMoreHolesThanMovableBoxesCutThePlayersOff) {
     const struct {
         const char* what;
@@ -91,6 +92,10 @@ TEST(ExitsWithinReach, OnlyMoreHolesThanMovableBoxesCutThePlayersOff) {
         // Each player alone needs one hole filled, the two together two.
         {"a hole for each player, a box for each", {"--#--", "-o#o-", "P.E.P"}, true},
         {"a hole for each player, one box", {"--#--", "-o#--", "P.E.P"}, false},
+        // With no box left, nothing stops the beam across the only way for good.
+        {"a beam across the way, no box", {"P---", "#---", "Z---", "---E"}, false},
+        {"a beam across the way, a box to stop it", {"-P--", "-o--", "Z---", "---E"}, true},
+        {"a beam beside the way, no box", {"P--E", "#---", "Z---"}, true},
     };
     for (const auto& c : cases) {
         TestGame game;
