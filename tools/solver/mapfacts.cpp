@@ -161,11 +161,13 @@ std::vector<int> boxMovesTo(const std::vector<std::vector<int>>& from, const std
 // Counts the moves a box needs from each cell to the nearest target, and to each target.
 void measureBoxesToTargets(const MapState& start, MapFacts& facts) {
     std::vector<std::vector<int>> from(std::size_t(facts.cellCount));
+    facts.boxNext.assign(std::size_t(facts.cellCount), {});
     for (int cell = 0; cell < facts.cellCount; ++cell) {
         // No box ever stands on a wall, nor anywhere else that no box can reach: no moves
         // from there.
         if (!facts.cells[std::size_t(cell)].box) continue;
-        for (int to : boxMoves(start, facts, cell)) from[std::size_t(to)].push_back(cell);
+        facts.boxNext[std::size_t(cell)] = boxMoves(start, facts, cell);
+        for (int to : facts.boxNext[std::size_t(cell)]) from[std::size_t(to)].push_back(cell);
     }
     std::vector<int> nearest = boxMovesTo(from, facts.targets);
     for (int cell = 0; cell < facts.cellCount; ++cell) {
@@ -1020,10 +1022,12 @@ class HoleShape {
         next_.assign(std::size_t(facts.cellCount) + kSize, 0);
         next_[0] = board.width;
         next_[1] = board.height;
+        markBoxReach(facts, board);
         for (int cell = 0; cell < facts.cellCount; ++cell) {
+            bool hole = openHole(board.cells[std::size_t(cell)]);
             next_[std::size_t(cell) + kSize] =
-                std::uint8_t((facts.cells[std::size_t(cell)].player ? 1 : 0) |
-                             (openHole(board.cells[std::size_t(cell)]) ? 2 : 0));
+                std::uint8_t((facts.cells[std::size_t(cell)].player ? 1 : 0) | (hole ? 2 : 0) |
+                             (hole && !boxReach_[std::size_t(cell)] ? kSealed : 0));
         }
         for (int exit : facts.exitCells) next_[std::size_t(exit) + kSize] |= 4;
         if (next_ == last_) return false;
@@ -1031,18 +1035,64 @@ class HoleShape {
         return true;
     }
     static bool openHole(std::uint8_t byte) { return (byte & kTileMask) == Hole && !(byte & kBox); }
+    // An open hole that no box can reach any more (of the shape taken last): it stays open,
+    // and no way leads over it.
+    bool sealed(int cell) const { return last_[std::size_t(cell) + 2] & kSealed; }
 
   private:
+    static constexpr std::uint8_t kSealed = 8;
+    // Marks in boxReach_ every cell that some box on board can ever be moved to. With one
+    // box left, no other box fills a hole for it: it stops in the first open hole it
+    // enters, and it is pushed only from a cell that is no open hole (a conveyor may still
+    // carry it, or shove it on with a rider).
+    void markBoxReach(const MapFacts& facts, const MapState& board) {
+        boxReach_.assign(std::size_t(facts.cellCount), 0);
+        queue_.clear();
+        for (int cell = 0; cell < facts.cellCount; ++cell) {
+            if (!(board.cells[std::size_t(cell)] & kBox)) continue;
+            boxReach_[std::size_t(cell)] = 1;
+            queue_.push_back(cell);
+        }
+        bool alone = queue_.size() == 1;
+        for (std::size_t i = 0; i < queue_.size(); ++i) {
+            int cell = queue_[i];
+            if (alone && i > 0 && openHole(board.cells[std::size_t(cell)])) continue;
+            for (int to : facts.boxNext[std::size_t(cell)]) {
+                if (boxReach_[std::size_t(to)] || (alone && !movesAlone(facts, board, cell, to)))
+                    continue;
+                boxReach_[std::size_t(to)] = 1;
+                queue_.push_back(to);
+            }
+        }
+    }
+    // Whether the last box can move from cell onto the cell beside it, to.
+    static bool movesAlone(const MapFacts& facts, const MapState& board, int cell, int to) {
+        for (Dir dir : kDirs) {
+            if (neighbour(board, cell, dir) != to) continue;
+            int behind = neighbour(board, cell, opposite(dir));
+            bool carried = false;
+            for (Dir carry : conveyorDirs(facts.cells[std::size_t(cell)])) carried |= carry == dir;
+            if (behind >= 0) {
+                for (Dir carry : conveyorDirs(facts.cells[std::size_t(behind)]))
+                    carried |= carry == dir;
+            }
+            return carried || (behind >= 0 && !openHole(board.cells[std::size_t(behind)]));
+        }
+        return true; // not beside it: a conveyor's carry, kept
+    }
     std::vector<std::uint8_t> last_, next_;
+    std::vector<char> boxReach_;
+    std::vector<int> queue_;
 };
 
 constexpr int kUnreached = 1 << 28;
 
 // Spreads the costs of a player's ways from the cells that have one (below kUnreached)
 // over the cells a player can stand on: a step onto an open hole costs one, any other
-// step nothing. Walls stop the way; boxes, doors, beams and the direction of conveyors do
-// not.
-void spreadOverHoles(const MapFacts& facts, const MapState& board, std::vector<int>& cost) {
+// step nothing. Walls, and holes that no box can reach any more (shape, taken of board),
+// stop the way; boxes, doors, beams and the direction of conveyors do not.
+void spreadOverHoles(const MapFacts& facts, const MapState& board, const HoleShape& shape,
+                     std::vector<int>& cost) {
     thread_local std::deque<int> queue;
     thread_local std::vector<int> order;
     // Cells in order of cost: the sources first, cheapest first, then a step into a hole
@@ -1067,7 +1117,7 @@ void spreadOverHoles(const MapFacts& facts, const MapState& board, std::vector<i
         int here = cost[std::size_t(cell)];
         for (Dir dir : kDirs) {
             int next = neighbour(board, cell, dir);
-            if (next < 0 || !facts.cells[std::size_t(next)].player) continue;
+            if (next < 0 || !facts.cells[std::size_t(next)].player || shape.sealed(next)) continue;
             int step = HoleShape::openHole(board.cells[std::size_t(next)]) ? 1 : 0;
             int& there = cost[std::size_t(next)];
             if (there <= here + step) continue;
@@ -1088,7 +1138,7 @@ void holesToExits(const MapFacts& facts, const MapState& board, std::vector<int>
     if (shape.changed(facts, board) || last.size() != std::size_t(facts.cellCount)) {
         last.assign(std::size_t(facts.cellCount), kUnreached);
         for (int exit : facts.exitCells) last[std::size_t(exit)] = 0;
-        spreadOverHoles(facts, board, last);
+        spreadOverHoles(facts, board, shape, last);
         for (int& cost : last) cost = cost < kUnreached ? cost : -1;
     }
     crossed = last;
@@ -1162,7 +1212,7 @@ int holesToConnect(const MapFacts& facts, const MapState& board) {
                 }
             }
         }
-        spreadOverHoles(facts, board, here);
+        spreadOverHoles(facts, board, shape, here);
     }
     int best = kUnreached;
     for (int exit : facts.exitCells) best = std::min(best, tree[sets - 1][std::size_t(exit)]);

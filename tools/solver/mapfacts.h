@@ -33,6 +33,9 @@ struct MapFacts {
     // For each registered target, in the order of targets: a box's moves from each cell to
     // that target, -1 where none leads.
     std::vector<std::vector<int>> toTarget;
+    // By cell: the cells a box there can move to in one turn (pushed, carried or shoved);
+    // none from a cell where no box can ever stand.
+    std::vector<std::vector<int>> boxNext;
     // For each registered target, in the order of targets: when it is best filled, 0 for
     // the first. A box pushed into a nook of targets blocks the way to the targets behind
     // it: these have lower stages. All 0 on a map with conveyors or no box to start from.
@@ -144,13 +147,15 @@ bool exitsCanStillOpen(const MapFacts& facts, const MapState& board);
 bool sealedTarget(const MapFacts& facts, const MapState& board);
 
 // The fewest open holes (no box in them) on a player's way from each cell to an exit, into
-// crossed (-1 where no way leads): walls stop the way, boxes, doors and beams do not.
+// crossed (-1 where no way leads): walls, and holes that no box on the board can ever
+// reach, stop the way; boxes, doors and beams do not.
 void holesToExits(const MapFacts& facts, const MapState& board, std::vector<int>& crossed);
 
 // The fewest open holes that boxes must fill before every player on the board can walk to
 // an exit, each hole counted once however many players cross it (the cheapest tree that
-// joins them all and an exit); -1 when no way leads. Walls stop the ways; boxes, doors,
-// beams and the direction of conveyors do not.
+// joins them all and an exit); -1 when no way leads. Walls, and holes that no box on the
+// board can ever reach, stop the ways; boxes, doors, beams and the direction of conveyors
+// do not.
 int holesToConnect(const MapFacts& facts, const MapState& board);
 
 // A second rule. Every player must reach an exit, and a player can cross an open hole only

@@ -92,6 +92,9 @@ TEST(ExitsWithinReach, OnlyMoreHolesThanMovableBoxesCutThePlayersOff) {
         // Each player alone needs one hole filled, the two together two.
         {"a hole for each player, a box for each", {"--#--", "-o#o-", "P.E.P"}, true},
         {"a hole for each player, one box", {"--#--", "-o#--", "P.E.P"}, false},
+        // The last box fills the hole below the one on the way, never that one.
+        {"the last box sinks in a hole off the way", {"E-.--", "##.#-", "##o#-", "P----"}, false},
+        {"the last box reaches the hole on the way", {"E-.--", "##-#-", "##o#-", "P----"}, true},
         // With no box left, nothing stops the beam across the only way for good.
         {"a beam across the way, no box", {"P---", "#---", "Z---", "---E"}, false},
         {"a beam across the way, a box to stop it", {"-P--", "-o--", "Z---", "---E"}, true},
@@ -122,8 +125,10 @@ TEST(HolesToConnect, EachHoleCountsOnceForTheTreeThatJoinsEveryPlayerAndAnExit) 
         {"two players share one hole", kSharedHole, 1},
         {"a hole for each player", {"--#--", "-o#o-", "P.E.P"}, 2},
         // The two ways meet in the hole before the exit: filled once for both.
-        {"two ways meet in a hole", {"P#P", "-.-", "#E#"}, 1},
+        {"two ways meet in a hole", {"---", "-o-", "P.P", "#E#"}, 1},
         {"walls all round", {"P#E"}, -1},
+        // The box in the corner never moves: the hole stays open.
+        {"a hole no box can reach", {"o##", "P.E"}, -1},
     };
     for (const auto& c : cases) {
         TestGame game;
