@@ -169,6 +169,23 @@ void measureBoxesToTargets(const MapState& start, MapFacts& facts) {
         facts.boxNext[std::size_t(cell)] = boxMoves(start, facts, cell);
         for (int to : facts.boxNext[std::size_t(cell)]) from[std::size_t(to)].push_back(cell);
     }
+    // Where a box on each cell can ever go, itself included: a bit a cell.
+    std::size_t words = (std::size_t(facts.cellCount) + 63) / 64;
+    facts.boxReach.assign(std::size_t(facts.cellCount), std::vector<std::uint64_t>(words, 0));
+    std::vector<int> queue;
+    for (int cell = 0; cell < facts.cellCount; ++cell) {
+        std::vector<std::uint64_t>& reach = facts.boxReach[std::size_t(cell)];
+        queue.assign(1, cell);
+        reach[std::size_t(cell) / 64] |= std::uint64_t(1) << (cell % 64);
+        for (std::size_t i = 0; i < queue.size(); ++i) {
+            for (int to : facts.boxNext[std::size_t(queue[i])]) {
+                std::uint64_t bit = std::uint64_t(1) << (to % 64);
+                if (reach[std::size_t(to) / 64] & bit) continue;
+                reach[std::size_t(to) / 64] |= bit;
+                queue.push_back(to);
+            }
+        }
+    }
     std::vector<int> nearest = boxMovesTo(from, facts.targets);
     for (int cell = 0; cell < facts.cellCount; ++cell) {
         facts.cells[std::size_t(cell)].boxToTarget = nearest[std::size_t(cell)];
@@ -1049,11 +1066,22 @@ class HoleShape {
         boxReach_.assign(std::size_t(facts.cellCount), 0);
         queue_.clear();
         for (int cell = 0; cell < facts.cellCount; ++cell) {
-            if (!(board.cells[std::size_t(cell)] & kBox)) continue;
-            boxReach_[std::size_t(cell)] = 1;
-            queue_.push_back(cell);
+            if (board.cells[std::size_t(cell)] & kBox) queue_.push_back(cell);
         }
         bool alone = queue_.size() == 1;
+        if (!alone) {
+            // Where each box can go is known from the map alone.
+            words_.assign(facts.boxReach.empty() ? 0 : facts.boxReach[0].size(), 0);
+            for (int box : queue_) {
+                const std::vector<std::uint64_t>& from = facts.boxReach[std::size_t(box)];
+                for (std::size_t w = 0; w < from.size(); ++w) words_[w] |= from[w];
+            }
+            for (int cell = 0; cell < facts.cellCount; ++cell) {
+                boxReach_[std::size_t(cell)] = (words_[std::size_t(cell) / 64] >> (cell % 64)) & 1u;
+            }
+            return;
+        }
+        for (int cell : queue_) boxReach_[std::size_t(cell)] = 1;
         for (std::size_t i = 0; i < queue_.size(); ++i) {
             int cell = queue_[i];
             if (alone && i > 0 && openHole(board.cells[std::size_t(cell)])) continue;
@@ -1082,6 +1110,7 @@ class HoleShape {
     }
     std::vector<std::uint8_t> last_, next_;
     std::vector<char> boxReach_;
+    std::vector<std::uint64_t> words_;
     std::vector<int> queue_;
 };
 

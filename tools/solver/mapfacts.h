@@ -36,6 +36,9 @@ struct MapFacts {
     // By cell: the cells a box there can move to in one turn (pushed, carried or shoved);
     // none from a cell where no box can ever stand.
     std::vector<std::vector<int>> boxNext;
+    // By cell: a bit for each cell that a box there can ever be moved to (boxNext, step
+    // by step), itself included.
+    std::vector<std::vector<std::uint64_t>> boxReach;
     // For each registered target, in the order of targets: when it is best filled, 0 for
     // the first. A box pushed into a nook of targets blocks the way to the targets behind
     // it: these have lower stages. All 0 on a map with conveyors or no box to start from.
