@@ -55,13 +55,17 @@ bool isConveyor(int tile) {
     return conveyorDirection(tile, dir);
 }
 
+} // namespace
+
 std::uint32_t tilesWhere(bool (*test)(int)) {
     std::uint32_t tiles = 0;
     for (int t = 0; t < kTileCount; ++t) {
-        if (test(t)) tiles |= bit(t);
+        if (test(t)) tiles |= 1u << t;
     }
     return tiles;
 }
+
+namespace {
 
 // The directions in which the conveyors that a cell can show carry.
 std::vector<Dir> conveyorDirs(const CellFacts& facts) {

@@ -78,6 +78,8 @@ std::vector<int> playerWalk(const MapState& start, const MapFacts& facts,
 // game's own move check on a small board. Conveyors lead on and count as enterable.
 bool boxMayEnter(int tile);
 bool playerMayEnter(int tile);
+// The tile codes for which test answers true, a bit each (bit t for tile code t).
+std::uint32_t tilesWhere(bool (*test)(int));
 
 // The rounds of filling the targets one box at a time, counted backwards: with a box on
 // every target, round 0 holds those that a box can be pushed onto last, from where some

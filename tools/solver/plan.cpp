@@ -11,15 +11,6 @@ namespace {
 constexpr std::array<Dir, 4> kDirs = {Dir::Up, Dir::Down, Dir::Left, Dir::Right};
 constexpr std::array<char, 4> kMoveOf = {'U', 'D', 'L', 'R'}; // by Dir
 
-// The tile codes a player may step onto, and those a pushed box may enter.
-std::uint32_t tilesWhere(bool (*may)(int)) {
-    std::uint32_t tiles = 0;
-    for (int tile = 0; tile <= kTileMask; ++tile) {
-        if (may(tile)) tiles |= 1u << tile;
-    }
-    return tiles;
-}
-
 class Planner {
   public:
     Planner(const MapFacts& facts, const MapState& board, int box)
