@@ -1043,12 +1043,21 @@ class HoleShape {
         next_.assign(std::size_t(facts.cellCount) + kSize, 0);
         next_[0] = board.width;
         next_[1] = board.height;
-        markBoxReach(facts, board);
+        boxes_.clear();
+        holes_.clear();
         for (int cell = 0; cell < facts.cellCount; ++cell) {
-            bool hole = openHole(board.cells[std::size_t(cell)]);
+            std::uint8_t byte = board.cells[std::size_t(cell)];
+            bool hole = openHole(byte);
+            if (byte & kBox) boxes_.push_back(cell);
+            if (hole) holes_.push_back(cell);
             next_[std::size_t(cell) + kSize] =
-                std::uint8_t((facts.cells[std::size_t(cell)].player ? 1 : 0) | (hole ? 2 : 0) |
-                             (hole && !boxReach_[std::size_t(cell)] ? kSealed : 0));
+                std::uint8_t((facts.cells[std::size_t(cell)].player ? 1 : 0) | (hole ? 2 : 0));
+        }
+        if (!holes_.empty()) {
+            markBoxReach(facts, board);
+            for (int hole : holes_) {
+                if (!reaches(hole)) next_[std::size_t(hole) + kSize] |= kSealed;
+            }
         }
         for (int exit : facts.exitCells) next_[std::size_t(exit) + kSize] |= 4;
         if (next_ == last_) return false;
@@ -1062,37 +1071,32 @@ class HoleShape {
 
   private:
     static constexpr std::uint8_t kSealed = 8;
-    // Marks in boxReach_ every cell that some box on board can ever be moved to. With one
-    // box left, no other box fills a hole for it: it stops in the first open hole it
+    bool reaches(int cell) const { return (reach_[std::size_t(cell) / 64] >> (cell % 64)) & 1u; }
+    // Marks in reach_ every cell that some box on board (boxes_) can ever be moved to. With
+    // one box left, no other box fills a hole for it: it stops in the first open hole it
     // enters, and it is pushed only from a cell that is no open hole (a conveyor may still
     // carry it, or shove it on with a rider).
     void markBoxReach(const MapFacts& facts, const MapState& board) {
-        boxReach_.assign(std::size_t(facts.cellCount), 0);
-        queue_.clear();
-        for (int cell = 0; cell < facts.cellCount; ++cell) {
-            if (board.cells[std::size_t(cell)] & kBox) queue_.push_back(cell);
-        }
-        bool alone = queue_.size() == 1;
-        if (!alone) {
+        reach_.assign((std::size_t(facts.cellCount) + 63) / 64, 0);
+        if (boxes_.size() != 1) {
             // Where each box can go is known from the map alone.
-            words_.assign(facts.boxReach.empty() ? 0 : facts.boxReach[0].size(), 0);
-            for (int box : queue_) {
+            for (int box : boxes_) {
                 const std::vector<std::uint64_t>& from = facts.boxReach[std::size_t(box)];
-                for (std::size_t w = 0; w < from.size(); ++w) words_[w] |= from[w];
-            }
-            for (int cell = 0; cell < facts.cellCount; ++cell) {
-                boxReach_[std::size_t(cell)] = (words_[std::size_t(cell) / 64] >> (cell % 64)) & 1u;
+                for (std::size_t w = 0; w < from.size(); ++w) reach_[w] |= from[w];
             }
             return;
         }
-        for (int cell : queue_) boxReach_[std::size_t(cell)] = 1;
+        auto mark = [&](int cell) {
+            reach_[std::size_t(cell) / 64] |= std::uint64_t(1) << (cell % 64);
+        };
+        queue_.assign(1, boxes_[0]);
+        mark(boxes_[0]);
         for (std::size_t i = 0; i < queue_.size(); ++i) {
             int cell = queue_[i];
-            if (alone && i > 0 && openHole(board.cells[std::size_t(cell)])) continue;
+            if (i > 0 && openHole(board.cells[std::size_t(cell)])) continue;
             for (int to : facts.boxNext[std::size_t(cell)]) {
-                if (boxReach_[std::size_t(to)] || (alone && !movesAlone(facts, board, cell, to)))
-                    continue;
-                boxReach_[std::size_t(to)] = 1;
+                if (reaches(to) || !movesAlone(facts, board, cell, to)) continue;
+                mark(to);
                 queue_.push_back(to);
             }
         }
@@ -1113,9 +1117,8 @@ class HoleShape {
         return true; // not beside it: a conveyor's carry, kept
     }
     std::vector<std::uint8_t> last_, next_;
-    std::vector<char> boxReach_;
-    std::vector<std::uint64_t> words_;
-    std::vector<int> queue_;
+    std::vector<int> boxes_, holes_, queue_;
+    std::vector<std::uint64_t> reach_; // a bit a cell
 };
 
 constexpr int kUnreached = 1 << 28;
