@@ -54,6 +54,7 @@ class Planner {
                 reached = to;
                 return moves(nodes, int(i), push);
             }
+            if (openHole(to)) continue; // the box fills it and goes no further
             reach(to, node.box, int(i));
         }
         return "";
@@ -69,10 +70,14 @@ class Planner {
         }
         return false;
     }
+    bool openHole(int cell) const {
+        std::uint8_t byte = board_.cells[std::size_t(cell)];
+        return (byte & kTileMask) == Hole && !(byte & kBox);
+    }
     bool mayStep(int cell, int box) const {
         std::uint8_t byte = board_.cells[std::size_t(cell)];
         return cell != box && facts_.cells[std::size_t(cell)].player && !holdsBox(cell) &&
-               !(byte & kBeams) && ((playerTiles_ >> (byte & kTileMask)) & 1u) &&
+               !openHole(cell) && !(byte & kBeams) && ((playerTiles_ >> (byte & kTileMask)) & 1u) &&
                !holdsOtherPlayer(cell);
     }
     bool boxMayStand(int cell) const {

@@ -63,6 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"round a corner", {"P----", "-o---", "---T-", "-----"}, 6, 13, 6},
         // The box beside it blocks the only push that leads to the target.
         PlanCase{"another box in the way", {"#######", "#T-oo-P", "#######"}, 10, 8, 0},
+        // The box would fill the hole on its way and go no further.
+        PlanCase{"a hole on the way", {"------", "P-o.-T", "------"}, 8, 11, 0},
         // The other box is not moved aside: the walk goes round it.
         PlanCase{"round another box", {"-------", "P-o-o-T", "-------"}, 11, 13, 7}));
 
