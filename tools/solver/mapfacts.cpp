@@ -1276,8 +1276,7 @@ bool beamsLeaveEveryWay(const MapFacts& facts, const MapState& board) {
         if (cell < 0 || !facts.cells[std::size_t(cell)].player) return false;
         std::uint8_t byte = board.cells[std::size_t(cell)];
         int tile = byte & kTileMask;
-        Dir dir{};
-        bool passes = conveyorDirection(tile, dir) || tile == OpenExit || tile == ClosedExit;
+        bool passes = isConveyor(tile) || tile == OpenExit || tile == ClosedExit;
         return tile != Hole && (!(byte & kBeams) || passes);
     };
     reached.assign(std::size_t(facts.cellCount), 0);
