@@ -16,6 +16,15 @@ constexpr int kHoleWeight = 10;
 // The weight of a hole still open on a player's way to an exit: the box to fill it must
 // not be spent elsewhere.
 constexpr int kExitHoleWeight = 30;
+// Relay: the weight of each player still on the board, of each box still needed for the
+// holes and shields on the players' ways (and the number taken where no way leads), and
+// of each box missing for them: a player who leaves outweighs the boxes still needed, and
+// a box missing outweighs a player who leaves, so that no player leaves on the boxes
+// that the others need.
+constexpr int kRelayPlayerWeight = 5000;
+constexpr int kNeedWeight = 100;
+constexpr int kNoWayNeed = 20;
+constexpr int kShortWeight = 8000;
 // The weight of one box move still to make.
 constexpr int kBoxWeight = 2;
 // The weight of a target still to be filled in its turn: more than any moves of the boxes
@@ -178,7 +187,7 @@ int Estimate::operator()(const MapState& board) const {
         estimate += kItemWeight;
         if (pos != active) estimate += walk(exitDistance_, pos) / 2;
     }
-    if (guide_ == Guide::Exits) {
+    if (guide_ == Guide::Exits || guide_ == Guide::Relay) {
         thread_local std::vector<int> crossed;
         holesToExits(facts_, board, crossed);
         for (std::int16_t pos : board.playerPos) {
@@ -186,7 +195,14 @@ int Estimate::operator()(const MapState& board) const {
                 estimate += kExitHoleWeight * crossed[std::size_t(pos)];
             }
         }
-    } else {
+    }
+    if (guide_ == Guide::Relay) {
+        int need = holesToConnect(facts_, board, true);
+        estimate +=
+            kNeedWeight * (need < 0 ? kNoWayNeed : need) + kShortWeight * boxesShort(facts_, board);
+        for (std::int16_t pos : board.playerPos) estimate += pos >= 0 ? kRelayPlayerWeight : 0;
+    }
+    if (guide_ == Guide::Holes) {
         for (int cell : holes_) {
             if ((board.cells[std::size_t(cell)] & kTileMask) == Hole) estimate += kHoleWeight;
         }

@@ -16,8 +16,12 @@
 class Estimate {
   public:
     // Which open holes count: every one (boxes are there to fill holes), or those on the
-    // players' ways to the exits (a box spent elsewhere may strand a player).
-    enum class Guide { Holes, Exits };
+    // players' ways to the exits (a box spent elsewhere may strand a player). Relay: as
+    // Exits, and the players leave one at a time, each leaving the boxes that the others
+    // need: each player still on the board counts, and so do the boxes still needed for
+    // the holes and shields on the players' ways, and far above those, the boxes missing
+    // for them (holesToConnect and boxesShort, with shields).
+    enum class Guide { Holes, Exits, Relay };
     Estimate(const MapState& start, const MapFacts& facts, Guide guide);
     int operator()(const MapState& board) const;
 

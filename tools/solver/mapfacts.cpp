@@ -4,6 +4,8 @@
 #include <array>
 #include <atomic>
 #include <deque>
+#include <functional>
+#include <queue>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -1032,11 +1034,27 @@ bool exitsCanStillOpen(const MapFacts& facts, const MapState& board) {
 
 namespace {
 
+// Whether the box on cell stops a beam where it stands: an emitter lies along its row or
+// column with nothing but that beam between them.
+bool shieldsWhere(const MapState& board, int cell) {
+    for (Dir dir : kDirs) {
+        std::uint8_t flag = dir == Dir::Left || dir == Dir::Right ? kBeamH : kBeamV;
+        int at = neighbour(board, cell, dir);
+        while (at >= 0 && (board.cells[std::size_t(at)] & flag)) at = neighbour(board, at, dir);
+        if (at >= 0 && board.cells[std::size_t(at)] == LaserEmitter) return true;
+    }
+    return false;
+}
+
 // What a way over the board depends on besides where it starts: the board's shape, the
 // cells players may stand on, the exits and the open holes. Successive boards of a search
 // mostly agree on it, and then so do their ways.
 class HoleShape {
   public:
+    // Shields: the beams that no laser switch can ever turn off are taken into account,
+    // each as a ray of cells that a player must not step into unless a shield stands
+    // before them (shield below).
+    explicit HoleShape(bool shields = false) : shields_(shields) {}
     // Takes board's shape; true when it differs from the one taken before.
     bool changed(const MapFacts& facts, const MapState& board) {
         constexpr std::size_t kSize = 2; // the width and the height first
@@ -1053,17 +1071,67 @@ class HoleShape {
             next_[std::size_t(cell) + kSize] =
                 std::uint8_t((facts.cells[std::size_t(cell)].player ? 1 : 0) | (hole ? 2 : 0));
         }
-        if (!holes_.empty()) {
-            markBoxReach(facts, board);
-            for (int hole : holes_) {
-                if (!reaches(hole)) next_[std::size_t(hole) + kSize] |= kSealed;
+        if (!holes_.empty() || shields_) markBoxReach(facts, board);
+        for (int hole : holes_) {
+            if (!reaches(hole)) next_[std::size_t(hole) + kSize] |= kSealed;
+        }
+        if (shields_) {
+            // The rays depend on the beams, the tiles and where the boxes stand: the whole
+            // board is part of the shape. A box that shields stays: no way leads through it.
+            for (int cell = 0; cell < facts.cellCount; ++cell) {
+                std::uint8_t byte = board.cells[std::size_t(cell)];
+                next_[std::size_t(cell) + kSize] |= byte & kBeams;
+                if ((byte & kBox) && shieldsWhere(board, cell))
+                    next_[std::size_t(cell) + kSize] |= kSealed;
             }
+            next_.insert(next_.end(), std::begin(board.cells),
+                         std::begin(board.cells) + facts.cellCount);
         }
         for (int exit : facts.exitCells) next_[std::size_t(exit) + kSize] |= 4;
         if (next_ == last_) return false;
         last_.swap(next_);
+        cellCount_ = std::size_t(facts.cellCount);
+        rays_.clear();
+        if (shields_) findRays(facts, board);
+        shield(0);
         return true;
     }
+    // The rays of beams that players' ways cross (with shields only).
+    std::size_t rays() const { return rays_.size(); }
+    // Shields the rays whose bits are set in chosen; the cells of the others stop every
+    // way. The boxes that the chosen shields cost.
+    int shield(unsigned chosen) {
+        blocked_.assign(cellCount_, 0);
+        for (std::size_t cell = 0; cell < blocked_.size(); ++cell) {
+            blocked_[cell] = (last_[cell + 2] & kSealed) != 0;
+        }
+        int cost = 0;
+        for (std::size_t r = 0; r < rays_.size(); ++r) {
+            const Ray& ray = rays_[r];
+            for (int cell : ray.before) blocked_[std::size_t(cell)] = 1;
+            if (r >= 32 || ((chosen >> r) & 1u)) {
+                cost += ray.cost;
+            } else {
+                for (int cell : ray.after) blocked_[std::size_t(cell)] = 1;
+            }
+        }
+        return cost;
+    }
+    // Marks in bits every cell that the box on cell can be moved to on its own (markAlone).
+    // Holes in filled count as filled.
+    void reachAlone(const MapFacts& facts, const MapState& board, int box,
+                    std::vector<std::uint64_t>& bits, const std::vector<char>& filled) {
+        bits.assign((std::size_t(facts.cellCount) + 63) / 64, 0);
+        markAlone(facts, board, box, bits, &filled);
+    }
+    // The boxes that the shield of ray r costs.
+    int shieldCost(std::size_t r) const { return rays_[r].cost; }
+    // Where the shield of ray r goes; -1 where none can.
+    int shieldCell(std::size_t r) const { return rays_[r].at; }
+    // Whether a way may cross cell (of the shape taken last, as shielded last).
+    bool crosses(int cell) const { return !blocked_[std::size_t(cell)]; }
+    // Whether cell lies on one of the rays (with shields only).
+    bool onRay(int cell) const { return last_[std::size_t(cell) + 2] & kBeams; }
     static bool openHole(std::uint8_t byte) { return (byte & kTileMask) == Hole && !(byte & kBox); }
     // An open hole that no box can reach any more (of the shape taken last): it stays open,
     // and no way leads over it.
@@ -1071,6 +1139,66 @@ class HoleShape {
 
   private:
     static constexpr std::uint8_t kSealed = 8;
+    // A beam's ray from its emitter: the player's cells up to the cell where a shield costs
+    // least (no shield there keeps them free), and those after it, which a box there
+    // shields; it costs a box, and one more to fill the hole it would stand on.
+    struct Ray {
+        std::vector<int> before, after;
+        int cost = 0;
+        int at = -1; // where the shield goes
+    };
+    // The rays of the beams on board that no laser switch can ever turn off and that cross
+    // a player's cells. Exits let a player leave before the beam counts.
+    void findRays(const MapFacts& facts, const MapState& board) {
+        for (const CellFacts& cell : facts.cells) {
+            if (cell.canHaveTile(LaserSwitch)) return;
+        }
+        // A shield is a box moved there on its own: the boxes that fill holes for it are
+        // counted in its cost only where it stands on one.
+        alone_.assign((std::size_t(facts.cellCount) + 63) / 64, 0);
+        for (int box : boxes_) markAlone(facts, board, box, alone_);
+        auto reachedAlone = [&](int cell) {
+            return (alone_[std::size_t(cell) / 64] >> (cell % 64)) & 1u;
+        };
+        for (int emitter = 0; emitter < facts.cellCount; ++emitter) {
+            if (board.cells[std::size_t(emitter)] != LaserEmitter) continue;
+            for (Dir dir : kDirs) {
+                std::uint8_t flag = dir == Dir::Left || dir == Dir::Right ? kBeamH : kBeamV;
+                // The shield goes where a box on the board can be moved to and it costs
+                // least, the nearest such cell first.
+                Ray ray;
+                int shieldAt = -1;
+                for (int cell = neighbour(board, emitter, dir);
+                     cell >= 0 && (board.cells[std::size_t(cell)] & flag);
+                     cell = neighbour(board, cell, dir)) {
+                    std::uint8_t byte = board.cells[std::size_t(cell)];
+                    int cost = openHole(byte) ? 2 : 1;
+                    bool stays = !isConveyor(byte & kTileMask);
+                    if (stays && reachedAlone(cell) && (shieldAt < 0 || cost < ray.cost)) {
+                        shieldAt = cell;
+                        ray.cost = cost;
+                    }
+                }
+                bool shielded = false;
+                for (int cell = neighbour(board, emitter, dir);
+                     cell >= 0 && (board.cells[std::size_t(cell)] & flag);
+                     cell = neighbour(board, cell, dir)) {
+                    int tile = board.cells[std::size_t(cell)] & kTileMask;
+                    if (facts.cells[std::size_t(cell)].player && tile != OpenExit &&
+                        tile != ClosedExit)
+                        (shielded ? ray.after : ray.before).push_back(cell);
+                    shielded = shielded || cell == shieldAt;
+                }
+                ray.at = shieldAt;
+                if (!ray.before.empty() || !ray.after.empty()) rays_.push_back(std::move(ray));
+            }
+        }
+    }
+    bool shields_;
+    std::vector<Ray> rays_;
+    std::vector<char> blocked_;
+    std::size_t cellCount_ = 0;
+    std::vector<std::uint64_t> alone_; // a bit a cell: a box can be moved there on its own
     bool reaches(int cell) const { return (reach_[std::size_t(cell) / 64] >> (cell % 64)) & 1u; }
     // Marks in reach_ every cell that some box on board (boxes_) can ever be moved to. With
     // one box left, no other box fills a hole for it: it stops in the first open hole it
@@ -1086,23 +1214,37 @@ class HoleShape {
             }
             return;
         }
-        auto mark = [&](int cell) {
-            reach_[std::size_t(cell) / 64] |= std::uint64_t(1) << (cell % 64);
+        markAlone(facts, board, boxes_[0], reach_);
+    }
+    // Marks in bits every cell that the box on cell can be moved to on its own: it stops in
+    // the first open hole it enters, and it is pushed only from a cell that is no open hole
+    // (a conveyor may still carry it, or shove it on with a rider).
+    void markAlone(const MapFacts& facts, const MapState& board, int box,
+                   std::vector<std::uint64_t>& bits, const std::vector<char>* filled = nullptr) {
+        auto open = [&](int cell) {
+            return openHole(board.cells[std::size_t(cell)]) &&
+                   !(filled && (*filled)[std::size_t(cell)]);
         };
-        queue_.assign(1, boxes_[0]);
-        mark(boxes_[0]);
+        auto marked = [&](int cell) { return (bits[std::size_t(cell) / 64] >> (cell % 64)) & 1u; };
+        auto mark = [&](int cell) {
+            bits[std::size_t(cell) / 64] |= std::uint64_t(1) << (cell % 64);
+        };
+        queue_.assign(1, box);
+        mark(box);
         for (std::size_t i = 0; i < queue_.size(); ++i) {
             int cell = queue_[i];
-            if (i > 0 && openHole(board.cells[std::size_t(cell)])) continue;
+            if (i > 0 && open(cell)) continue;
             for (int to : facts.boxNext[std::size_t(cell)]) {
-                if (reaches(to) || !movesAlone(facts, board, cell, to)) continue;
+                if (marked(to) || !movesAlone(facts, board, cell, to, open)) continue;
                 mark(to);
                 queue_.push_back(to);
             }
         }
     }
     // Whether the last box can move from cell onto the cell beside it, to.
-    static bool movesAlone(const MapFacts& facts, const MapState& board, int cell, int to) {
+    template <typename Open>
+    static bool movesAlone(const MapFacts& facts, const MapState& board, int cell, int to,
+                           Open&& open) {
         for (Dir dir : kDirs) {
             if (neighbour(board, cell, dir) != to) continue;
             int behind = neighbour(board, cell, opposite(dir));
@@ -1112,7 +1254,7 @@ class HoleShape {
                 for (Dir carry : conveyorDirs(facts.cells[std::size_t(behind)]))
                     carried |= carry == dir;
             }
-            return carried || (behind >= 0 && !openHole(board.cells[std::size_t(behind)]));
+            return carried || (behind >= 0 && !open(behind));
         }
         return true; // not beside it: a conveyor's carry, kept
     }
@@ -1126,9 +1268,36 @@ constexpr int kUnreached = 1 << 28;
 // Spreads the costs of a player's ways from the cells that have one (below kUnreached)
 // over the cells a player can stand on: a step onto an open hole costs one, any other
 // step nothing. Walls, and holes that no box can reach any more (shape, taken of board),
-// stop the way; boxes, doors, beams and the direction of conveyors do not.
+// and with shields the rays not shielded, stop the way; boxes, doors and the direction of
+// conveyors do not. With from, the cell that each cell reached was reached from, the
+// ways taken cheapest first and the lowest cell first among equals.
 void spreadOverHoles(const MapFacts& facts, const MapState& board, const HoleShape& shape,
-                     std::vector<int>& cost) {
+                     std::vector<int>& cost, std::vector<int>* from = nullptr) {
+    if (from) {
+        // Cheapest first, the lowest cell first among equals: each cell's way back does not
+        // depend on the order in which the cells were given their costs.
+        using Entry = std::pair<int, int>; // cost, cell
+        std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> heap;
+        for (int cell = 0; cell < facts.cellCount; ++cell) {
+            if (cost[std::size_t(cell)] < kUnreached) heap.push({cost[std::size_t(cell)], cell});
+        }
+        while (!heap.empty()) {
+            auto [here, cell] = heap.top();
+            heap.pop();
+            if (here != cost[std::size_t(cell)]) continue;
+            for (Dir dir : kDirs) {
+                int next = neighbour(board, cell, dir);
+                if (next < 0 || !facts.cells[std::size_t(next)].player || !shape.crosses(next))
+                    continue;
+                int there = here + (HoleShape::openHole(board.cells[std::size_t(next)]) ? 1 : 0);
+                if (there >= cost[std::size_t(next)]) continue;
+                cost[std::size_t(next)] = there;
+                (*from)[std::size_t(next)] = cell;
+                heap.push({there, next});
+            }
+        }
+        return;
+    }
     thread_local std::deque<int> queue;
     thread_local std::vector<int> order;
     // Cells in order of cost: the sources first, cheapest first, then a step into a hole
@@ -1153,7 +1322,8 @@ void spreadOverHoles(const MapFacts& facts, const MapState& board, const HoleSha
         int here = cost[std::size_t(cell)];
         for (Dir dir : kDirs) {
             int next = neighbour(board, cell, dir);
-            if (next < 0 || !facts.cells[std::size_t(next)].player || shape.sealed(next)) continue;
+            if (next < 0 || !facts.cells[std::size_t(next)].player || !shape.crosses(next))
+                continue;
             int step = HoleShape::openHole(board.cells[std::size_t(next)]) ? 1 : 0;
             int& there = cost[std::size_t(next)];
             if (there <= here + step) continue;
@@ -1180,55 +1350,25 @@ void holesToExits(const MapFacts& facts, const MapState& board, std::vector<int>
     crossed = last;
 }
 
-int holesToConnect(const MapFacts& facts, const MapState& board) {
-    std::vector<int> players;
-    for (std::int16_t pos : board.playerPos) {
-        if (pos >= 0 && pos < facts.cellCount) players.push_back(pos);
-    }
-    if (players.empty()) return 0;
+namespace {
+
+// The cheapest trees joining the players and each cell, the holes in them counted once:
+// by the sets of players they join (one set a bit), into tree, from smaller sets joined
+// at a cell (or a player's own cell) and spread over the board. With seed and from, the
+// cost at which each cell was seeded and the cell each was reached from by the spread
+// (-1 for none), to follow a tree back.
+void joinTrees(const MapFacts& facts, const MapState& board, const HoleShape& shape,
+               const std::vector<int>& players, std::vector<std::vector<int>>& tree,
+               std::vector<std::vector<int>>* seed = nullptr,
+               std::vector<std::vector<int>>* from = nullptr) {
     std::size_t cells = std::size_t(facts.cellCount);
-    // The answer depends on the shape and on the stretch of holeless cells each player
-    // stands in, not on the cell itself: worked out once for each.
-    thread_local HoleShape shape;
-    thread_local std::vector<int> stretch;
-    thread_local std::unordered_map<std::uint64_t, int> known;
-    if (shape.changed(facts, board) || stretch.size() != cells) {
-        known.clear();
-        stretch.assign(cells, -1);
-        auto holeless = [&](int cell) {
-            return cell >= 0 && facts.cells[std::size_t(cell)].player &&
-                   !HoleShape::openHole(board.cells[std::size_t(cell)]);
-        };
-        std::vector<int> queue;
-        for (int cell = 0; cell < facts.cellCount; ++cell) {
-            if (stretch[std::size_t(cell)] >= 0 || !holeless(cell)) continue;
-            // The cells reached from cell without crossing a hole, told by cell.
-            queue.assign(1, cell);
-            stretch[std::size_t(cell)] = cell;
-            for (std::size_t i = 0; i < queue.size(); ++i) {
-                for (Dir dir : kDirs) {
-                    int next = neighbour(board, queue[i], dir);
-                    if (!holeless(next) || stretch[std::size_t(next)] >= 0) continue;
-                    stretch[std::size_t(next)] = cell;
-                    queue.push_back(next);
-                }
-            }
-        }
-    }
-    std::vector<int> stretches;
-    for (int pos : players) stretches.push_back(stretch[std::size_t(pos)]);
-    std::sort(stretches.begin(), stretches.end());
-    bool keyed = stretches.front() >= 0; // a player stands where no player can: no key
-    std::uint64_t key = 0;
-    for (int s : stretches) key = key * 1024 + std::uint64_t(s + 1);
-    if (auto it = known.find(key); keyed && it != known.end()) return it->second;
-    // The cheapest tree joining every player and an exit, the holes in it counted once:
-    // by the sets of players it joins (one set a bit), the cheapest tree joining the set
-    // and each cell, from smaller sets joined at a cell and spread over the board.
     std::size_t sets = std::size_t(1) << players.size();
-    std::vector<std::vector<int>> tree(sets, std::vector<int>(cells, kUnreached));
+    tree.resize(sets);
+    if (seed) seed->resize(sets);
+    if (from) from->resize(sets);
     for (std::size_t set = 1; set < sets; ++set) {
         std::vector<int>& here = tree[set];
+        here.assign(cells, kUnreached);
         if ((set & (set - 1)) == 0) {
             std::size_t player = 0;
             while ((std::size_t(1) << player) != set) ++player;
@@ -1248,11 +1388,139 @@ int holesToConnect(const MapFacts& facts, const MapState& board) {
                 }
             }
         }
-        spreadOverHoles(facts, board, shape, here);
+        if (seed) (*seed)[set] = here;
+        if (from) (*from)[set].assign(cells, -1);
+        spreadOverHoles(facts, board, shape, here, from ? &(*from)[set] : nullptr);
     }
+}
+
+// Marks in wanted the open holes of one cheapest tree joining the players and an exit, the
+// rays in chosen shielded, and the cells of those shields: the tree followed back from
+// its cheapest exit.
+void treeCells(const MapFacts& facts, const MapState& board, HoleShape& shape,
+               const std::vector<int>& players, unsigned chosen, std::vector<char>& wanted) {
+    thread_local std::vector<std::vector<int>> tree, seed, from;
+    std::size_t sets = std::size_t(1) << players.size();
+    shape.shield(chosen);
+    for (std::size_t r = 0; r < shape.rays(); ++r) {
+        if ((r >= 32 || ((chosen >> r) & 1u)) && shape.shieldCell(r) >= 0)
+            wanted[std::size_t(shape.shieldCell(r))] = 1;
+    }
+    joinTrees(facts, board, shape, players, tree, &seed, &from);
+    int root = -1;
+    for (int exit : facts.exitCells) {
+        if (tree[sets - 1][std::size_t(exit)] < kUnreached &&
+            (root < 0 || tree[sets - 1][std::size_t(exit)] < tree[sets - 1][std::size_t(root)]))
+            root = exit;
+    }
+    if (root < 0) return;
+    auto cost = [&](std::size_t cell) { return HoleShape::openHole(board.cells[cell]) ? 1 : 0; };
+    std::vector<std::pair<std::size_t, int>> stack{{sets - 1, root}};
+    while (!stack.empty()) {
+        auto [set, cell] = stack.back();
+        stack.pop_back();
+        std::size_t at = std::size_t(cell);
+        if (cost(at)) wanted[at] = 1;
+        if (from[set][at] >= 0) {
+            stack.push_back({set, from[set][at]});
+            continue;
+        }
+        if ((set & (set - 1)) == 0) continue; // a player's own cell
+        std::size_t lowest = set & (~set + 1);
+        for (std::size_t part = (set - 1) & set; part > 0; part = (part - 1) & set) {
+            if (!(part & lowest)) continue;
+            if (tree[part][at] < kUnreached && tree[set ^ part][at] < kUnreached &&
+                tree[part][at] + tree[set ^ part][at] - cost(at) == seed[set][at]) {
+                stack.push_back({part, cell});
+                stack.push_back({set ^ part, cell});
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+int holesToConnect(const MapFacts& facts, const MapState& board, bool shields,
+                   std::vector<char>* wanted) {
+    std::vector<int> players;
+    for (std::int16_t pos : board.playerPos) {
+        if (pos >= 0 && pos < facts.cellCount) players.push_back(pos);
+    }
+    if (players.empty()) return 0;
+    std::size_t cells = std::size_t(facts.cellCount);
+    // The answer depends on the shape and on the stretch of holeless cells each player
+    // stands in, not on the cell itself: worked out once for each.
+    thread_local HoleShape shapes[2] = {HoleShape(false), HoleShape(true)};
+    thread_local std::vector<int> stretchOf[2];
+    thread_local std::unordered_map<std::uint64_t, int> knowns[2];
+    HoleShape& shape = shapes[shields ? 1 : 0];
+    std::vector<int>& stretch = stretchOf[shields ? 1 : 0];
+    std::unordered_map<std::uint64_t, int>& known = knowns[shields ? 1 : 0];
+    if (shape.changed(facts, board) || stretch.size() != cells) {
+        known.clear();
+        stretch.assign(cells, -1);
+        auto holeless = [&](int cell) {
+            return cell >= 0 && facts.cells[std::size_t(cell)].player &&
+                   !HoleShape::openHole(board.cells[std::size_t(cell)]) && !shape.onRay(cell);
+        };
+        std::vector<int> queue;
+        for (int cell = 0; cell < facts.cellCount; ++cell) {
+            if (stretch[std::size_t(cell)] >= 0 || !holeless(cell)) continue;
+            // The cells reached from cell without crossing a hole, told by cell.
+            queue.assign(1, cell);
+            stretch[std::size_t(cell)] = cell;
+            for (std::size_t i = 0; i < queue.size(); ++i) {
+                for (Dir dir : kDirs) {
+                    int next = neighbour(board, queue[i], dir);
+                    if (!holeless(next) || stretch[std::size_t(next)] >= 0) continue;
+                    stretch[std::size_t(next)] = cell;
+                    queue.push_back(next);
+                }
+            }
+        }
+    }
+    // A player standing in a beam that nothing can switch off is lost with its next turn
+    // (a guess: another player might shield it first).
+    for (int pos : players) {
+        if (shields && shape.rays() > 0 && (board.cells[std::size_t(pos)] & kBeams)) return -1;
+        if (shields && HoleShape::openHole(board.cells[std::size_t(pos)])) return -1;
+    }
+    std::vector<int> stretches;
+    for (int pos : players) stretches.push_back(stretch[std::size_t(pos)]);
+    std::sort(stretches.begin(), stretches.end());
+    bool keyed = stretches.front() >= 0; // a player stands where no player can: no key
+    std::uint64_t key = 0;
+    for (int s : stretches) key = key * 1024 + std::uint64_t(s + 1);
+    if (auto it = known.find(key); keyed && !wanted && it != known.end()) return it->second;
+    // The cheapest tree joining every player and an exit, the holes in it counted once:
+    // by the sets of players it joins (one set a bit), the cheapest tree joining the set
+    // and each cell, from smaller sets joined at a cell and spread over the board. With
+    // shields, for each choice of rays to shield, their boxes added (rays beyond the
+    // fourth are always shielded).
+    std::size_t sets = std::size_t(1) << players.size();
+    thread_local std::vector<std::vector<int>> tree;
+    unsigned choices = 1u << std::min<std::size_t>(shape.rays(), 4);
+    unsigned all = shape.rays() >= 32 ? ~0u : (1u << shape.rays()) - 1u;
     int best = kUnreached;
-    for (int exit : facts.exitCells) best = std::min(best, tree[sets - 1][std::size_t(exit)]);
+    unsigned bestChosen = 0;
+    for (unsigned chosen = 0; chosen < choices; ++chosen) {
+        int shieldCost = shape.shield(chosen | (all & ~(choices - 1u)));
+        if (shieldCost >= best) continue;
+        joinTrees(facts, board, shape, players, tree);
+        for (int exit : facts.exitCells) {
+            if (shieldCost + tree[sets - 1][std::size_t(exit)] < best) {
+                best = shieldCost + tree[sets - 1][std::size_t(exit)];
+                bestChosen = chosen;
+            }
+        }
+    }
     int result = best < kUnreached ? best : -1;
+    if (wanted) {
+        wanted->assign(cells, 0);
+        if (result >= 0)
+            treeCells(facts, board, shape, players, bestChosen | (all & ~(choices - 1u)), *wanted);
+    }
     if (keyed) known.emplace(key, result);
     return result;
 }
@@ -1329,6 +1597,66 @@ bool exitsWithinReach(const MapFacts& facts, const MapState& board) {
     if (holes <= boxes && holes <= canMove()) return true;
     int needed = holesToConnect(facts, board);
     return needed >= 0 && needed <= boxes && (needed == 0 || needed <= canMove());
+}
+
+int boxesShort(const MapFacts& facts, const MapState& board) {
+    thread_local std::vector<char> walked;
+    thread_local HoleShape shape(true);
+    thread_local std::vector<char> wanted;
+    int needed = holesToConnect(facts, board, true, &wanted);
+    if (needed == 0) return 0;
+    if (needed < 0) return kNoWay;
+    std::size_t cells = std::size_t(facts.cellCount);
+    shape.changed(facts, board);
+    // The boxes free to go (neither frozen nor shielding), each matched to its own wanted
+    // cell that it can be moved to on its own, the wanted holes counted as filled by the
+    // time it passes them (a row of holes fills from one end); a shield's cell takes as
+    // many boxes as it costs.
+    thread_local std::vector<int> slots, boxes, slotOf;
+    thread_local std::vector<std::vector<int>> canFill;
+    thread_local std::vector<char> tried;
+    slots.clear();
+    for (std::size_t cell = 0; cell < cells; ++cell) {
+        if (!wanted[cell]) continue;
+        int copies = 1;
+        for (std::size_t r = 0; r < shape.rays(); ++r) {
+            if (shape.shieldCell(r) == int(cell)) copies = shape.shieldCost(r);
+        }
+        for (int c = 0; c < copies; ++c) slots.push_back(int(cell));
+    }
+    markWalks(facts, board, walked);
+    canFill.clear();
+    for (int cell = 0; cell < facts.cellCount; ++cell) {
+        if (!(board.cells[std::size_t(cell)] & kBox) ||
+            frozenOn(facts, board, cell, walked, false) || shieldsWhere(board, cell))
+            continue;
+        thread_local std::vector<std::uint64_t> reach;
+        shape.reachAlone(facts, board, cell, reach, wanted);
+        canFill.emplace_back();
+        for (std::size_t slot = 0; slot < slots.size(); ++slot) {
+            int to = slots[slot];
+            if ((reach[std::size_t(to) / 64] >> (to % 64)) & 1u)
+                canFill.back().push_back(int(slot));
+        }
+    }
+    slotOf.assign(slots.size(), -1); // the box matched to each slot
+    std::function<bool(int)> augment = [&](int box) {
+        for (int slot : canFill[std::size_t(box)]) {
+            if (tried[std::size_t(slot)]) continue;
+            tried[std::size_t(slot)] = 1;
+            if (slotOf[std::size_t(slot)] < 0 || augment(slotOf[std::size_t(slot)])) {
+                slotOf[std::size_t(slot)] = box;
+                return true;
+            }
+        }
+        return false;
+    };
+    int free = 0;
+    for (std::size_t box = 0; box < canFill.size(); ++box) {
+        tried.assign(slots.size(), 0);
+        free += augment(int(box));
+    }
+    return std::max(0, needed - free);
 }
 
 std::vector<int> playerWalk(const MapState& start, const MapFacts& facts,

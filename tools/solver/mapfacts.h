@@ -160,8 +160,20 @@ void holesToExits(const MapFacts& facts, const MapState& board, std::vector<int>
 // an exit, each hole counted once however many players cross it (the cheapest tree that
 // joins them all and an exit); -1 when no way leads. Walls, and holes that no box on the
 // board can ever reach, stop the ways; boxes, doors, beams and the direction of conveyors
-// do not.
-int holesToConnect(const MapFacts& facts, const MapState& board);
+// do not. With shields, a guess rather than a bound: a beam that no laser switch can turn
+// off counts too, as the boxes of the cheapest shield before the cell where a way crosses
+// it (a box may shield first and fill a hole later, which this counts twice).
+// With wanted, the open holes of one cheapest tree, and the cells of its shields, are
+// marked there.
+int holesToConnect(const MapFacts& facts, const MapState& board, bool shields = false,
+                   std::vector<char>* wanted = nullptr);
+
+// A guess of the boxes missing for every player on the board to reach an exit: the holes
+// and shields still needed (holesToConnect with shields) beyond the boxes free to be
+// pushed there (neither frozen nor standing as a shield). 0 when none is missing, kNoWay
+// when no way leads at all.
+constexpr int kNoWay = 10;
+int boxesShort(const MapFacts& facts, const MapState& board);
 
 // A second rule. Every player must reach an exit, and a player can cross an open hole only
 // once a box has filled it: a box fills one hole, and boxes are never made. False when the

@@ -36,6 +36,10 @@ constexpr double kFirstLookShare = 0.5;
 // they find does not depend on the speed of the machine.
 constexpr double kNarrowShare = 0.5;
 constexpr std::uint64_t kSliceBatches = 8;
+// On a map with more than one player, the turns that each of the two narrow looks takes
+// before the relay look (players leaving one at a time, each leaving the boxes that the
+// others need) joins them: maps that they solve by then are searched as without it.
+constexpr int kRelayJoins = 16;
 // How often a running search reports.
 constexpr double kProgressEvery = 0.25;
 // Priorities beyond this one share its bucket.
@@ -174,7 +178,8 @@ class Searcher {
         : start_(start), rules_(rules), limits_(limits), progress_(progress),
           facts_(analyseMap(start)), layout_(start, facts_),
           holesGuide_(start, facts_, Estimate::Guide::Holes),
-          exitsGuide_(start, facts_, Estimate::Guide::Exits), bound_(start, facts_),
+          exitsGuide_(start, facts_, Estimate::Guide::Exits),
+          relayGuide_(start, facts_, Estimate::Guide::Relay), bound_(start, facts_),
           began_(Clock::now()) {}
 
     // Searches as look until the deadline. known, when not empty, is a solution found
@@ -276,7 +281,11 @@ class Searcher {
     void deliverBoxes(Look look, std::uint32_t best, const StateStore& store, StateId id,
                       Scratch& s, std::uint32_t turns, Share& share) const;
     const Estimate& guess(Look look) const {
-        return look.guide == Estimate::Guide::Exits ? exitsGuide_ : holesGuide_;
+        switch (look.guide) {
+        case Estimate::Guide::Exits: return exitsGuide_;
+        case Estimate::Guide::Relay: return relayGuide_;
+        default: return holesGuide_;
+        }
     }
     // The moves from the start to the guided search's state last, then move: the walks
     // between the stored states found again. Empty when they cannot be (a fault).
@@ -291,6 +300,7 @@ class Searcher {
     KeyLayout layout_;
     Estimate holesGuide_;
     Estimate exitsGuide_;
+    Estimate relayGuide_;
     TurnBound bound_;
     Clock::time_point began_;
 };
@@ -949,9 +959,10 @@ SolveReport solveMap(const MapState& start, const RuleState& rules, bool optimal
     };
     // The guided search first runs two narrow looks side by side, taking turns a few
     // batches at a time, for a share of its time: one by every open hole, one by the holes
-    // on the ways to the exits that puts first the states that show something new. Then
-    // it looks widely for the rest, which alone can show a map unsolvable when a narrow
-    // look has left moves out.
+    // on the ways to the exits that puts first the states that show something new. On a
+    // map with more than one player, a third joins them after a while: as the second, by
+    // the relay guess. Then it looks widely for the rest, which alone can show a map
+    // unsolvable when a narrow look has left moves out.
     double guided = limits.seconds * (optimal ? kFirstLookShare : 1.0);
     double narrowEnd = guided * kNarrowShare;
     auto settled = [](const Phase& phase) {
@@ -960,16 +971,22 @@ SolveReport solveMap(const MapState& start, const RuleState& rules, bool optimal
     };
     Phase any;
     {
-        std::size_t half = limits.memoryBytes / 2;
+        int players = 0;
+        for (std::int16_t pos : start.playerPos) players += pos >= 0;
+        std::size_t share = limits.memoryBytes / (players > 1 ? 3 : 2);
         Searcher::Run looks[] = {
-            {searcher, {Mode::Narrow, Estimate::Guide::Holes}, "", half},
-            {searcher, {Mode::Novel, Estimate::Guide::Exits}, "", half},
+            {searcher, {Mode::Narrow, Estimate::Guide::Holes}, "", share},
+            {searcher, {Mode::Novel, Estimate::Guide::Exits}, "", share},
+            {searcher, {Mode::Novel, Estimate::Guide::Relay}, "", share},
         };
-        for (bool going = true; going && !settled(any);) {
+        const Searcher::Run& relay = looks[2];
+        int turns = 0;
+        for (bool going = true; going && !settled(any); ++turns) {
             going = false;
             for (Searcher::Run& look : looks) {
                 double now = secondsSince(searcher.began());
                 if (look.ended() || now >= narrowEnd || settled(any)) continue;
+                if (&look == &relay && (players < 2 || turns < kRelayJoins)) continue;
                 if (settled(look.run(after(narrowEnd), kSliceBatches))) any = look.phase();
                 going = true;
             }

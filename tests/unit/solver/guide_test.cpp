@@ -71,4 +71,24 @@ TEST(Guide, CountsEveryBoxToATargetOfItsOwn) {
     EXPECT_GT(nearGuess(near.board), apartGuess(apart.board));
 }
 
+// The relay guide: a player who leaves on the box that another player needs is worse off
+// than both still waiting with the box at hand, where the exits guide, which counts the
+// player gone, prefers the first.
+TEST(Guide, RelayKeepsTheBoxThatAnotherPlayerNeeds) {
+    TestGame game;
+    // The second player's only way leads over the hole below the box.
+    game.load({"-----", "P-o-E", "##.##", "##P##"});
+    MapFacts facts = analyseMap(game.board);
+    MapState spent = game.board; // the first player gone, the box spent elsewhere
+    const int box = 7, second = 17;
+    spent.playerPos[0] = -1;
+    spent.activePlayer = 1;
+    spent.cells[std::size_t(box)] &= std::uint8_t(~kBox);
+    ASSERT_EQ(spent.playerPos[1], second);
+    Estimate relay(game.board, facts, Estimate::Guide::Relay);
+    Estimate exits(game.board, facts, Estimate::Guide::Exits);
+    EXPECT_GT(relay(spent), relay(game.board));
+    EXPECT_LT(exits(spent), exits(game.board));
+}
+
 } // namespace

@@ -138,6 +138,56 @@ TEST(HolesToConnect, EachHoleCountsOnceForTheTreeThatJoinsEveryPlayerAndAnExit) 
     }
 }
 
+// With shields, a beam that no laser switch can turn off counts as well, as the boxes of
+// the shield that keeps it off the way (a guess for the guide, not a bound).
+TEST(HolesToConnect, WithShieldsABeamAcrossTheWayCostsItsShield) {
+    const struct {
+        const char* what;
+        Grid rows;
+        int plain, shielded;
+    } cases[] = {
+        {"a box to stand in the beam", {"-P--", "-o--", "Z---", "---E"}, 0, 1},
+        {"no box to stand in the beam", {"-P--", "----", "Z---", "---E"}, 0, -1},
+        {"a laser switch can turn it off", {"-P-L", "----", "Z---", "---E"}, 0, 0},
+        {"a beam beside the way", {"P--E", "#---", "Z---"}, 0, 0},
+        // A box that shields stays where it stands: the way leads round it.
+        {"a shield in place", {"-P--", "----", "Zo--", "---E"}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        TestGame game;
+        game.load(c.rows);
+        MapFacts facts = analyseMap(game.board);
+        EXPECT_EQ(holesToConnect(facts, game.board), c.plain) << c.what;
+        EXPECT_EQ(holesToConnect(facts, game.board, true), c.shielded) << c.what;
+    }
+}
+
+// The boxes missing for the holes of the cheapest tree: each box is matched to a hole of
+// its own that it can be moved to on its own.
+TEST(BoxesShort, CountsTheHolesThatNoBoxCanBeMovedTo) {
+    const struct {
+        const char* what;
+        Grid rows;
+        int missing;
+    } cases[] = {
+        {"no hole on the way", {"P-E", "-o-"}, 0},
+        {"a box that can fill the hole", {"----E", "-o---", "##.##", "##P##"}, 0},
+        // The hole nearer the boxes counts as filled by the time the second box passes.
+        {"two boxes for two holes", {"----E", "-oo--", "##.##", "##.##", "##P##"}, 0},
+        // A box on the top row is never pushed down: one box for two holes.
+        {"a box that can never go down", {"-o--E", "--o--", "##.##", "##.##", "##P##"}, 1},
+        // The last box stops in the first hole: the second stays open, no way leads.
+        {"one box for two holes", {"----E", "-o---", "##.##", "##.##", "##P##"}, kNoWay},
+        {"no way at all", {"-P--", "----", "Z---", "---E"}, kNoWay},
+    };
+    for (const auto& c : cases) {
+        TestGame game;
+        game.load(c.rows);
+        MapFacts facts = analyseMap(game.board);
+        EXPECT_EQ(boxesShort(facts, game.board), c.missing) << c.what;
+    }
+}
+
 struct Freeze {
     const char* what;
     Grid rows;
