@@ -197,9 +197,9 @@ int Estimate::operator()(const MapState& board) const {
         }
     }
     if (guide_ == Guide::Relay) {
-        int need = holesToConnect(facts_, board, true);
-        estimate +=
-            kNeedWeight * (need < 0 ? kNoWayNeed : need) + kShortWeight * boxesShort(facts_, board);
+        int need = 0;
+        int missing = boxesShort(facts_, board, &need);
+        estimate += kNeedWeight * (need < 0 ? kNoWayNeed : need) + kShortWeight * missing;
         for (std::int16_t pos : board.playerPos) estimate += pos >= 0 ? kRelayPlayerWeight : 0;
     }
     if (guide_ == Guide::Holes) {

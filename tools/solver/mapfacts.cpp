@@ -1439,6 +1439,13 @@ void treeCells(const MapFacts& facts, const MapState& board, HoleShape& shape,
     }
 }
 
+// The shape that holesToConnect takes of each board, with shields or without; boxesShort
+// reads the rays of the one it took last.
+HoleShape& connectShape(bool shields) {
+    thread_local HoleShape shapes[2] = {HoleShape(false), HoleShape(true)};
+    return shapes[shields ? 1 : 0];
+}
+
 } // namespace
 
 int holesToConnect(const MapFacts& facts, const MapState& board, bool shields,
@@ -1451,10 +1458,9 @@ int holesToConnect(const MapFacts& facts, const MapState& board, bool shields,
     std::size_t cells = std::size_t(facts.cellCount);
     // The answer depends on the shape and on the stretch of holeless cells each player
     // stands in, not on the cell itself: worked out once for each.
-    thread_local HoleShape shapes[2] = {HoleShape(false), HoleShape(true)};
     thread_local std::vector<int> stretchOf[2];
     thread_local std::unordered_map<std::uint64_t, int> knowns[2];
-    HoleShape& shape = shapes[shields ? 1 : 0];
+    HoleShape& shape = connectShape(shields);
     std::vector<int>& stretch = stretchOf[shields ? 1 : 0];
     std::unordered_map<std::uint64_t, int>& known = knowns[shields ? 1 : 0];
     if (shape.changed(facts, board) || stretch.size() != cells) {
@@ -1599,20 +1605,20 @@ bool exitsWithinReach(const MapFacts& facts, const MapState& board) {
     return needed >= 0 && needed <= boxes && (needed == 0 || needed <= canMove());
 }
 
-int boxesShort(const MapFacts& facts, const MapState& board) {
+int boxesShort(const MapFacts& facts, const MapState& board, int* needs) {
     thread_local std::vector<char> walked;
-    thread_local HoleShape shape(true);
     thread_local std::vector<char> wanted;
     int needed = holesToConnect(facts, board, true, &wanted);
+    if (needs) *needs = needed;
     if (needed == 0) return 0;
     if (needed < 0) return kNoWay;
     std::size_t cells = std::size_t(facts.cellCount);
-    shape.changed(facts, board);
+    HoleShape& shape = connectShape(true); // as holesToConnect took it of board
     // The boxes free to go (neither frozen nor shielding), each matched to its own wanted
     // cell that it can be moved to on its own, the wanted holes counted as filled by the
     // time it passes them (a row of holes fills from one end); a shield's cell takes as
     // many boxes as it costs.
-    thread_local std::vector<int> slots, boxes, slotOf;
+    thread_local std::vector<int> slots, slotOf;
     thread_local std::vector<std::vector<int>> canFill;
     thread_local std::vector<char> tried;
     slots.clear();

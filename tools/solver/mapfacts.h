@@ -171,9 +171,10 @@ int holesToConnect(const MapFacts& facts, const MapState& board, bool shields = 
 // A guess of the boxes missing for every player on the board to reach an exit: the holes
 // and shields still needed (holesToConnect with shields) beyond the boxes free to be
 // pushed there (neither frozen nor standing as a shield). 0 when none is missing, kNoWay
-// when no way leads at all.
+// when no way leads at all. With needs, the holes and shields needed (holesToConnect
+// with shields) are put there.
 constexpr int kNoWay = 10;
-int boxesShort(const MapFacts& facts, const MapState& board);
+int boxesShort(const MapFacts& facts, const MapState& board, int* needs = nullptr);
 
 // A second rule. Every player must reach an exit, and a player can cross an open hole only
 // once a box has filled it: a box fills one hole, and boxes are never made. False when the
