@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "options.h"
 #include "packfile.h"
+#include "packinput.h"
 #include "text.h"
 
 const char* const kInfoHelp =
@@ -23,7 +24,7 @@ const char* const kInfoHelp =
     "           \"mapCount\", \"bonusCount\" and \"maps\", a list of objects with \"number\",\n"
     "           \"name\", \"loads\" and either the counts or \"error\"\n"
     "\n"
-    "PACK is a pack file or the word builtin.\n";
+    "PACK is a pack file, the word builtin or a text pack (FILE.txt).\n";
 
 namespace {
 
@@ -149,7 +150,9 @@ int runInfo(const Args& args) {
     if (!parseArgs("info", args, {{"--json", nullptr}}, 1, parsed)) return 1;
     if (parsed.positional.empty())
         return fail("info takes one PACK (see 'tarvo-pack info --help')");
-    if (!usePack(parsed.positional[0])) return 1;
+    PackInput input;
+    if (!readPackInput(parsed.positional[0], input)) return 1;
+    useInput(input);
     std::vector<MapInfo> maps = allMaps();
     if (parsed.has("--json")) {
         printJson(maps);

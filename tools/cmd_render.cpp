@@ -8,6 +8,7 @@
 #include "hostlib.h"
 #include "options.h"
 #include "packfile.h"
+#include "packinput.h"
 #include "rules/play.h"
 #include "screen/board_view.h"
 #include "screen/palette.h"
@@ -23,7 +24,7 @@ const char* const kRenderHelp =
     "  --tv           leave the background as the TV picture (palette index 0, transparent\n"
     "                 in the PNG) instead of black\n"
     "\n"
-    "PACK is a pack file or the word builtin.\n";
+    "PACK is a pack file, the word builtin or a text pack (FILE.txt).\n";
 
 // True when name ends in ".png", in any letter case.
 static bool hasPngSuffix(const std::string& name) {
@@ -58,7 +59,9 @@ int runRender(const Args& args) {
     if (!hasPngSuffix(output)) {
         return fail("render writes a PNG: give -o a name ending in .png, not '%s'", output.c_str());
     }
-    if (!usePack(pack)) return 1;
+    PackInput input;
+    if (!readPackInput(pack, input)) return 1;
+    useInput(input);
     int result = startMap(int(number));
     if (result != kLoadOk) return mapFailure(pack, number);
 

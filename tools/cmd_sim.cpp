@@ -10,6 +10,7 @@
 #include "moves.h"
 #include "options.h"
 #include "packfile.h"
+#include "packinput.h"
 #include "replay.h"
 
 const char* const kSimHelp =
@@ -18,8 +19,8 @@ const char* const kSimHelp =
     "Makes PACK current as the game does, loads map N (0 for the first map chunk), plays\n"
     "MOVES one turn a character and prints the final state as one line of JSON. With\n"
     "--trace, one line after loading and one after every turn. Play stops after the turn\n"
-    "that ends the map (doexit 1 solved, 2 lost or abandoned). PACK is a pack file or the\n"
-    "word builtin.\n"
+    "that ends the map (doexit 1 solved, 2 lost or abandoned). PACK is a pack file, the\n"
+    "word builtin or a text pack (FILE.txt).\n"
     "\n"
     "MOVES, one character a turn (spaces are ignored):\n"
     "  R L U D    step right, left, up, down\n"
@@ -62,7 +63,9 @@ int runSim(const Args& args) {
     bool trace = parsed.has("--trace");
     std::vector<std::uint16_t> keys;
     if (!keysOfMoveArgument(parsed.value("--moves"), keys)) return 1;
-    if (!usePack(pack)) return 1;
+    PackInput input;
+    if (!readPackInput(pack, input)) return 1;
+    useInput(input);
     // With --trace every state is printed; without it only the last one.
     std::string last;
     Replay played =

@@ -187,7 +187,7 @@ Solved solveOne(const SolveOptions& options, const MapState& board, const RuleSt
 void printSummary(const SolveOptions& options, int number, const MapState& board,
                   const Solved& solved) {
     const SolveReport& r = solved.report;
-    std::string name = utf8FromLatin1(board.mapName);
+    std::string name = terminalText(board.mapName);
     std::fprintf(stderr, "map %d \"%s\": ", number, name.c_str());
     switch (r.status) {
     case SolveStatus::Solved:
@@ -266,7 +266,7 @@ int solveEveryMap(const SolveOptions& options, const PackInput& input, Solutions
         std::string turns = r.moves.empty() ? "-" : std::to_string(r.moves.size());
         std::string bound = r.lowerBound > 0 ? std::to_string(r.lowerBound) : "-";
         std::printf("%4d  %-22s %6s %6s %10s %11llu %8.2f %8.2f %8.1f  %s\n", number,
-                    utf8FromLatin1(board.mapName).c_str(), turns.c_str(), bound.c_str(),
+                    terminalText(board.mapName).c_str(), turns.c_str(), bound.c_str(),
                     statusWord(r), static_cast<unsigned long long>(r.stored), r.seconds,
                     solved.cpuSeconds, megabytes(r.peakBytes), r.moves.c_str());
         std::fflush(stdout);

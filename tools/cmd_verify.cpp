@@ -26,7 +26,7 @@ namespace {
 std::string mapTitle(int number) {
     MapState board = map;
     if (loadMap(board, number) == kLoadOk)
-        return "map " + std::to_string(number) + " \"" + utf8FromLatin1(board.mapName) + "\"";
+        return "map " + std::to_string(number) + " \"" + terminalText(board.mapName) + "\"";
     return "map " + std::to_string(number);
 }
 

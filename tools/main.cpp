@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 #include "commands.h"
@@ -12,7 +13,7 @@ static const char* kUsage =
     "\n"
     "Commands:\n"
     "  info PACK [--json]                name, author and maps of a pack\n"
-    "  export builtin -o FILE            write the built-in pack's bytes to FILE\n"
+    "  export PACK -o FILE               write a pack's bytes to FILE\n"
     "  sim PACK --map N [--moves M] [--trace]\n"
     "                                    load map N and play a move string, printing\n"
     "                                    the state as JSON\n"
@@ -20,18 +21,26 @@ static const char* kUsage =
     "                                    draw map N's playing screen (or board) as a PNG\n"
     "  compile FILE.txt -o PACK.map      compile a text pack into a pack\n"
     "  decompile PACK [-o FILE.txt]      write a pack as a text pack\n"
-    "  check PACK|FILE.txt               what a level designer should look at, map by map\n"
-    "  verify PACK|FILE.txt              replay the stored solutions of a text pack\n"
-    "  solve PACK|FILE.txt [--map N] [--optimal] [--write]\n"
+    "  check PACK                        what a level designer should look at, map by map\n"
+    "  verify PACK                       replay the stored solutions of a text pack\n"
+    "  solve PACK [--map N] [--optimal] [--write]\n"
     "                                    find a solution (the shortest with --optimal)\n"
     "\n"
-    "PACK is a pack file or the word builtin; FILE.txt a text pack. 'tarvo-pack COMMAND\n"
-    "--help' tells more.\n";
+    "PACK is a text pack (a name ending in .txt), a pack file or the word builtin.\n"
+    "'tarvo-pack COMMAND --help' tells more.\n";
+
+// A stream that takes every byte and keeps none; standard error, where it cannot be made.
+static std::FILE* discardingStream() {
+    cookie_io_functions_t io{};
+    io.write = [](void*, const char*, std::size_t size) -> ssize_t { return ssize_t(size); };
+    std::FILE* stream = fopencookie(nullptr, "w", io);
+    return stream != nullptr ? stream : stderr;
+}
 
 int main(int argc, char** argv) {
-    // Standard output holds the command's result alone; the game's report lines about
-    // the packs it reads go beside the messages.
-    reportStream = stderr;
+    // Standard output holds the command's result alone, and standard error the tool's
+    // own messages: the game's report lines about the packs it reads are not printed.
+    reportStream = discardingStream();
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         std::fputs(kUsage, argc < 2 ? stderr : stdout);
         return argc < 2 ? 1 : 0;

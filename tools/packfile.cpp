@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -78,21 +79,6 @@ std::string packProblemText(const PackProblem& problem) {
     return "a usable pack";
 }
 
-std::string mapProblemText(const MapProblem& problem) {
-    switch (problem.kind) {
-    case MapProblem::kMapOk: return "it loads";
-    case MapProblem::kNotFound: return "no such map";
-    case MapProblem::kNoGrid: return "no grid chunk";
-    case MapProblem::kBadGrid: break;
-    }
-    const Chunk& grid = problem.grid;
-    int width = grid.length >= 2 ? grid.payload[0] : 0;
-    std::size_t cells = grid.length >= 2 ? std::size_t(width) * grid.payload[1] : 0;
-    std::string text = textpack::gridFaultText(problem.fault, cells);
-    if (problem.cell < 0) return text;
-    return format("cell (%d, %d): ", problem.cell % width, problem.cell / width) + text;
-}
-
 std::string mapNumbers() {
     std::vector<int> numbers;
     Chunk chunk{};
@@ -119,11 +105,24 @@ bool usePack(const std::string& pack) {
         return true;
     }
     PackProblem problem;
-    if (readGamefile(pack.c_str(), &problem) != 0) {
+    if (readGamefile(pack.c_str(), &problem) == 0) return true;
+    if (problem.kind != PackProblem::kBadChunks) {
         fail("%s: %s", pack.c_str(), packProblemText(problem).c_str());
         return false;
     }
-    return true;
+    // Bytes that are no pack: perhaps a text pack with maps under another name.
+    std::string hint;
+    FileBytes file;
+    if (readWholeFile(pack.c_str(), file)) {
+        textpack::Compiled compiled = textpack::compile(
+            std::string_view(reinterpret_cast<const char*>(file.bytes), file.size));
+        std::free(file.bytes);
+        if (compiled.errors.empty() && !compiled.maps.empty())
+            hint = "; it reads as a text pack, which tarvo-pack takes under a name ending in .txt";
+    }
+    fail("%s: not a level pack: %s%s", pack.c_str(), packProblemText(problem).c_str(),
+         hint.c_str());
+    return false;
 }
 
 int mapFailure(const std::string& pack, long number) {

@@ -7,6 +7,7 @@
 
 #include "board/pack.h"
 #include "board/readfile.h"
+#include "check.h"
 #include "commands.h"
 #include "packfile.h"
 
@@ -68,15 +69,5 @@ void useInput(const PackInput& input) {
 
 std::vector<textpack::MapSource> mapsOf(const PackInput& input) {
     if (input.text) return input.maps;
-    std::vector<textpack::MapSource> maps;
-    Chunk chunk{};
-    for (std::size_t at = 0;
-         chunkAt(input.bytes.data(), input.bytes.size(), at, chunk) && chunk.type != kChunkEnd;
-         at = chunk.next) {
-        if (chunk.type != kChunkMap) continue;
-        textpack::MapSource source;
-        source.number = chunk.length >= 1 ? chunk.payload[0] : -1;
-        maps.push_back(source);
-    }
-    return maps;
+    return check::mapChunks(input.bytes.data(), input.bytes.size());
 }

@@ -21,9 +21,10 @@ bool isTextPack(const std::string& name);
 // folder, FIFO or device is refused unread, as the game refuses it).
 bool readTextFile(const std::string& path, std::string& text);
 
-// Reads the pack named name: a text pack is compiled (its errors go to standard error
-// as FILE:LINE:COL: error: ...), "builtin" or a pack file is read as the game reads it
-// (the game's report goes to standard error). False when there is no usable pack.
+// Reads the pack named name: a text pack (a name ending in .txt) is compiled (its errors
+// go to standard error as FILE:LINE:COL: error: ...), "builtin" or a pack file is read as
+// the game reads it (usePack). False, with a message on standard error, when there is no
+// usable pack.
 bool readPackInput(const std::string& name, PackInput& input);
 
 // Makes input's bytes the current pack and scans it; input must outlive that use.

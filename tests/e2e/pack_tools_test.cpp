@@ -24,20 +24,19 @@ class PackTools : public ::testing::Test {
     TempDir dir;
 };
 
-TEST_F(PackTools, SimPrintsOnlyJsonAndTheReportGoesToStandardError) {
+TEST_F(PackTools, SimPrintsOnlyJsonAndNothingElse) {
     std::string pack =
         dir.write("my.map", PackBuilder().name("Mine").map(1, "a", kRoom).end().bytes);
     e2e::Run run = runPack({"sim", pack, "--map", "1", "--moves", "R"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << "one line: " << run.out;
     EXPECT_EQ(run.out.rfind("{\"turn\":1,", 0), 0u) << run.out;
-    EXPECT_EQ(run.err,
-              "Gamefile: " + pack + "\nName: Mine   Author:    Maps: 1   Bonusmaps: 0\n\n");
+    EXPECT_EQ(run.err, "");
 }
 
-// Every command that reads a pack file as the game does leaves the game's report lines
-// on standard error, so that its standard output is its result alone.
-TEST_F(PackTools, EveryCommandKeepsTheGamesReportOffStandardOutput) {
+// The game's report lines about the packs it reads are the game's: no command prints
+// them, on standard output or on standard error.
+TEST_F(PackTools, NoCommandPrintsTheGamesReport) {
     std::string pack =
         dir.write("my.map", PackBuilder().name("Mine").map(1, "a", kRoom).end().bytes);
     std::string text = dir.write("my.txt", "Title: Mine\nMap: 1 a\n#####\n#P-E#\n#####\n");
@@ -49,6 +48,7 @@ TEST_F(PackTools, EveryCommandKeepsTheGamesReportOffStandardOutput) {
         {"decompile", pack},
         {"check", pack},
         {"verify", pack},
+        {"export", pack, "-o", dir.path + "/e.map"},
         {"compile", text, "-o", dir.path + "/c.map"},
         {"check", text},
     };
@@ -56,11 +56,92 @@ TEST_F(PackTools, EveryCommandKeepsTheGamesReportOffStandardOutput) {
         SCOPED_TRACE(args[0] + " " + args[1]);
         e2e::Run run = runPack(args);
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.out.find("Gamefile:"), std::string::npos) << run.out;
-        EXPECT_EQ(run.out.find("Name: Mine"), std::string::npos) << run.out;
-        if (args[1] == pack) {
-            EXPECT_EQ(run.err.rfind("Gamefile: " + pack + "\n", 0), 0u) << run.err;
+        for (const std::string& printed : {run.out, run.err}) {
+            EXPECT_EQ(printed.find("Gamefile:"), std::string::npos) << printed;
+            EXPECT_EQ(printed.find("Name: Mine"), std::string::npos) << printed;
         }
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+// Every command that reads a pack takes a text pack too, as the pack it compiles to.
+TEST_F(PackTools, EveryCommandTakesATextPack) {
+    std::string text =
+        dir.write("mine.txt", "Title: Mine\nAuthor: Me\nMap: 1 a\n#####\n#P-E#\n#####\n");
+    std::string pack = dir.write(
+        "mine.map", PackBuilder().name("Mine").author("Me").map(1, "a", kRoom).end().bytes);
+    const std::vector<std::string> commands[] = {
+        {"info"},      {"info", "--json"}, {"sim", "--map", "1", "--moves", "RR."},
+        {"decompile"}, {"verify"},
+    };
+    for (auto args : commands) {
+        SCOPED_TRACE(args[0]);
+        args.insert(args.begin() + 1, text);
+        e2e::Run fromText = runPack(args);
+        args[1] = pack;
+        e2e::Run fromPack = runPack(args);
+        EXPECT_EQ(fromText.status, 0) << fromText.err;
+        EXPECT_EQ(fromText.err, "");
+        EXPECT_NE(fromText.out, "");
+        EXPECT_EQ(fromText.out, fromPack.out);
+    }
+    EXPECT_NE(runPack({"sim", text, "--map", "1", "--moves", "RR."}).out.find("\"doexit\":1"),
+              std::string::npos);
+
+    e2e::Run exported = runPack({"export", text, "-o", dir.path + "/exported.map"});
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_EQ(dir.read("exported.map"), dir.read("mine.map"));
+
+    for (const std::string& from : {text, pack}) {
+        e2e::Run render = runPack({"render", from, "--map", "1", "-o", from + ".png"});
+        EXPECT_EQ(render.status, 0) << render.err;
+    }
+    EXPECT_EQ(dir.read("mine.txt.png"), dir.read("mine.map.png"));
+    EXPECT_NE(dir.read("mine.txt.png"), "");
+}
+
+// A file that is neither a text pack nor a pack says so in words, and a text pack under
+// another name is told apart.
+TEST_F(PackTools, AFileThatIsNoPackSaysSo) {
+    std::string garbage = dir.write("garbage.dat", std::string(202, '\x7f'));
+    std::string text = dir.write("mine.pack", "Map: 1 a\n#P-E#\n");
+    for (const char* command : {"info", "check", "verify", "decompile", "export"}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> args = {command, garbage};
+        if (std::string(command) == "export") args = {command, garbage, "-o", dir.path + "/x"};
+        e2e::Run run = runPack(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "tarvo-pack: " + garbage +
+                               ": not a level pack: the chunk at offset 0 runs past the end of "
+                               "the file (202 bytes)\n");
+        args[1] = text;
+        run = runPack(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.rfind("tarvo-pack: " + text + ": not a level pack: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("; it reads as a text pack, which tarvo-pack takes under a name "
+                               "ending in .txt\n"),
+                  std::string::npos)
+            << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path + "/x"));
+}
+
+// Names are Latin-1 in a pack; every tool shows them in UTF-8.
+TEST_F(PackTools, NamesArePrintedInUtf8) {
+    std::string pack = dir.write("m.map", PackBuilder()
+                                              .name("Gr\xFC\xDF"
+                                                    "e")
+                                              .map(1, "K\xE4se", kRoom)
+                                              .end()
+                                              .bytes);
+    e2e::Run verify = runPack({"verify", pack});
+    EXPECT_EQ(verify.out, "map 1 \"K\u00e4se\": no solution\n0 solved, 0 failed, 1 without a "
+                          "solution\n");
+    e2e::Run info = runPack({"info", pack});
+    EXPECT_NE(info.out.find("pack:    Gr\u00fc\u00dfe\n"), std::string::npos) << info.out;
+    for (const e2e::Run& run : {verify, info}) {
+        for (char c : run.out + run.err) EXPECT_NE(static_cast<unsigned char>(c), 0xE4u);
     }
 }
 
@@ -75,12 +156,13 @@ TEST_F(PackTools, APackThatDoesNotReadSaysWhy) {
         std::string path;
         std::string reason;
     } cases[] = {
-        {dir.write("empty.map", ""), "empty file"},
+        {dir.write("empty.map", ""), "not a level pack: empty file"},
         {dir.write("large.map", std::string(40000, 'x')), "too large: 40000 bytes (at most 32767)"},
         {dir.write("overrun.map", overrun),
-         "the chunk at offset 5 runs past the end of the file (" + std::to_string(overrun.size()) +
-             " bytes)"},
-        {dir.write("noend.map", noEnd), "no end chunk (0xFF) after the last chunk"},
+         "not a level pack: the chunk at offset 5 runs past the end of the file (" +
+             std::to_string(overrun.size()) + " bytes)"},
+        {dir.write("noend.map", noEnd),
+         "not a level pack: no end chunk (0xFF) after the last chunk"},
         {dir.path + "/missing.map", "No such file or directory"},
         {dir.makeSpecial("fifo.map", TempDir::Special::Fifo), "a FIFO, not a regular file"},
         {dir.makeSpecial("folder.map", TempDir::Special::Folder), "a folder, not a regular file"},
