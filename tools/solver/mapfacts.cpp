@@ -17,6 +17,21 @@ namespace {
 
 constexpr std::array<Dir, 4> kDirs = {Dir::Up, Dir::Down, Dir::Left, Dir::Right};
 
+// Whether the box on cell stands on a hole: it is no box for good, for it sinks into the
+// hole in a coming pass (or is pushed on before it does, while another box sinks first).
+bool onHole(const MapState& board, int cell) {
+    return (board.cells[std::size_t(cell)] & kTileMask) == Hole;
+}
+
+// Whether some cell shows an open exit: then the targets need not be filled for the map to
+// be solved.
+bool exitShowsOpen(const MapFacts& facts, const MapState& board) {
+    for (int cell : facts.exitCells) {
+        if ((board.cells[std::size_t(cell)] & kTileMask) == OpenExit) return true;
+    }
+    return false;
+}
+
 std::uint32_t bit(int tile) {
     return 1u << tile;
 }
@@ -527,9 +542,11 @@ struct Held {
 
 bool frozenWith(const MapFacts& facts, const MapState& board, int cell, Held& held);
 
-// Whether the cell holds a box that can never move: one held fixed, or frozen itself.
+// Whether the cell holds a box that can never move: one held fixed, or frozen itself. A box
+// on a hole is never fixed: it sinks in a coming pass and leaves a filled hole that players
+// and boxes cross, and while other boxes sink first it may still be pushed on.
 bool fixedBox(const MapFacts& facts, const MapState& board, int cell, Held& held) {
-    if (!(board.cells[std::size_t(cell)] & kBox)) return false;
+    if (!(board.cells[std::size_t(cell)] & kBox) || onHole(board, cell)) return false;
     if (held.has(cell)) return true;
     return held.count < kFrozenChain && frozenWith(facts, board, cell, held);
 }
@@ -685,6 +702,8 @@ bool sealingMoves(const MapFacts& facts, const MapState& board, const std::vecto
     };
     for (std::size_t i = 0; i < sealing.size(); ++i) {
         int cell = sealing[i];
+        // A box on a hole sinks and opens the way by itself.
+        if (onHole(board, cell)) return true;
         for (Dir dir : kDirs) {
             int behind = neighbour(board, cell, opposite(dir)), ahead = neighbour(board, cell, dir);
             if (behind < 0 || ahead < 0 || area[std::size_t(behind)] == id ||
@@ -815,9 +834,16 @@ bool clusterStuck(const MapFacts& facts, const MapState& board, int cell) {
             ++players;
         }
     }
+    // Every box is needed only while the exits must still open; a box on a hole may sink
+    // (one box fewer) or be pushed out of it (the hole open again): such boards are left alone.
+    if (players != 1 || exitShowsOpen(facts, board)) return false;
     std::size_t boxes = 0;
-    for (int at : facts.boxCells) boxes += (board.cells[std::size_t(at)] & kBox) != 0;
-    if (players != 1 || boxes > facts.targets.size()) return false;
+    for (int at : facts.boxCells) {
+        if (!(board.cells[std::size_t(at)] & kBox)) continue;
+        if (onHole(board, at)) return false;
+        ++boxes;
+    }
+    if (boxes > facts.targets.size()) return false;
     // The boxes beside one taken, and those round a small pocket beside it that the player
     // cannot reach now (boxes as walls), from the box on cell on.
     Cluster first;
@@ -1010,10 +1036,7 @@ bool boxReachesTarget(const MapFacts& facts, const MapState& board, int cell) {
 }
 
 bool exitsCanStillOpen(const MapFacts& facts, const MapState& board) {
-    if (facts.targets.empty()) return true;
-    for (int cell : facts.exitCells) {
-        if ((board.cells[std::size_t(cell)] & kTileMask) == OpenExit) return true;
-    }
+    if (facts.targets.empty() || exitShowsOpen(facts, board)) return true;
     thread_local std::vector<char> walked;
     markWalks(facts, board, walked);
     if (sealedOff(facts, board, walked)) return false;

@@ -227,7 +227,9 @@ INSTANTIATE_TEST_SUITE_P(
         Freeze{"a map with a conveyor", {"o-8", "-P-", "--x"}, 0, false},
         // The ledge takes no box, and the player reaches it only past the box.
         Freeze{"a box closing the pocket behind it", {"#####", "-o=##", "P-#-x"}, 6, true},
-        Freeze{"a box with the player in the pocket", {"#####", "-oP##", "--#-x"}, 6, false}));
+        Freeze{"a box with the player in the pocket", {"#####", "-oP##", "--#-x"}, 6, false},
+        // The box on the hole sinks in the first pass: the player can then push from there.
+        Freeze{"a box above a box on a hole", {"#T--#", "#o--#", "#OP-#", "###x#"}, 6, false}));
 
 // With no box to spare, a box that can only be pushed where no target is reached is lost
 // all the same: it counts out, though it can still move.
@@ -269,6 +271,8 @@ TEST(SealedTargets, OnlyWhenNoBoxOfTheSealCanMoveFirst) {
         {"a box behind the seal moves aside", {"#T##", "#o##", "-o--", "P--x"}, false},
         {"a target in the player's walk", {"o-T", "-P-", "--x"}, false},
         {"a box on the target", {"P--x", "##o#", "##*#", "#--#"}, false},
+        // The upper box sinks into its hole, and the lower one can be pushed in.
+        {"a box on a hole in the way in", {"P--x", "##O#", "##o#", "#T-#"}, false},
     };
     for (const auto& c : cases) {
         TestGame game;
@@ -339,6 +343,27 @@ TEST(BoxesReachingTargets, TogetherOrNotAtAll) {
         EXPECT_TRUE(exitsCanStillOpen(facts, game.board)) << c.what; // each box alone can
         SolveReport report = solveMap(game.board, game.rules, false, kLimits);
         EXPECT_EQ(report.status, c.stuck ? SolveStatus::Unsolvable : SolveStatus::Solved) << c.what;
+    }
+}
+
+// Boxes are all needed only while the exits must still open: with an open exit, or with a
+// box on a hole (it may sink, or be pushed out and leave the hole open), no group of boxes
+// counts as lost.
+TEST(BoxesReachingTargets, TogetherOnlyWhileEveryBoxIsNeeded) {
+    const struct {
+        const char* what;
+        Grid rows;
+        bool stuck;
+    } cases[] = {
+        {"two boxes side by side against a wall", {"#####", "#oo-#", "#TTP#", "#---x"}, true},
+        {"the same with an open exit", {"#####", "#oo-#", "#TTP#", "#---E"}, false},
+        {"the same with a box on a hole", {"#####", "#oo-#", "#TTP#", "#O--x"}, false},
+    };
+    for (const auto& c : cases) {
+        TestGame game;
+        game.load(c.rows);
+        MapFacts facts = analyseMap(game.board);
+        EXPECT_EQ(clusterStuck(facts, game.board, 6), c.stuck) << c.what;
     }
 }
 

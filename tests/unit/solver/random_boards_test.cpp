@@ -1,37 +1,94 @@
-// No pruning rule cuts a shortest solution found without any of them: small boards of
-// boxes and targets, made at random from a fixed seed, are solved by a plain breadth-first
-// search over the game's turns, and along each solution every rule must let each state
-// through.
+// The solver's verdicts against a plain search. Small boards made at random from a fixed
+// seed, with every kind of cell (boxes on holes, holes, crumbling floors, beams and their
+// switches, conveyors and their switches, keys and doors, diamonds, one or two players),
+// are searched breadth-first over every turn through the game's own turn, without any of
+// the solver's facts, guesses or pruning rules. The solver may call a board unsolvable only
+// where that search saw every state without a win, must prove the same shortest length,
+// and every solution it gives must win; along the shortest solution every pruning rule
+// must let each state through.
+//
+// TARVO_RANDOM_BOARDS (environment) sets how many random boards are checked, and
+// TARVO_RANDOM_STATES how many states the plain search may store per board; `./tarvo
+// solver-check` runs thousands of them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "board/cells.h"
 #include "host/keys.h"
 #include "solver/mapfacts.h"
+#include "solver/solver.h"
 #include "support/game.h"
+
+#ifndef TARVO_RANDOM_BOARDS
+#define TARVO_RANDOM_BOARDS 300
+#endif
 
 namespace {
 
-// A board of width x height cells: walls, a player, an exit, and as many boxes as targets.
-Grid randomBoard(std::uint32_t& seed, int width, int height, int boxes) {
-    auto next = [&seed](int below) {
-        seed = seed * 1664525u + 1013904223u;
-        return int((seed >> 8) % std::uint32_t(below));
+// Numbers from a seed, the same on every machine.
+struct Random {
+    std::uint32_t state;
+    int below(int n) {
+        state = state * 1664525u + 1013904223u;
+        return int((state >> 8) % std::uint32_t(n));
+    }
+};
+
+// A board of width x height cells. Each board draws from a few kinds of cell, chosen at
+// random, so that the kinds meet in every combination: one or two players, one exit
+// (open or closed), and cells of floor, walls, holes, boxes (on floor, on holes, on
+// targets), targets, crumbling and cracked floor, conveyors, switches, laser emitters,
+// keys with their doors, diamonds, ledges and filled holes.
+Grid randomBoard(Random& random, int width, int height) {
+    struct Kind {
+        const char* chars; // drawn from evenly
+        int weight;        // against floor's 24, when the board uses this kind
     };
+    static const Kind kinds[] = {
+        {"#", 6}, {".", 4}, {"o", 5}, {"O", 3},  {"T", 3},  {"*", 1}, {"fk", 3}, {"8246", 3},
+        {"Z", 2}, {"L", 2}, {"S", 2}, {"rR", 3}, {"gG", 2}, {"D", 2}, {"=", 2},  {"_", 2},
+    };
+    constexpr int kKinds = int(sizeof kinds / sizeof kinds[0]);
+    bool used[kKinds] = {};
+    int total = 24;
+    for (int k = 0; k < kKinds; ++k) {
+        // Boxes and targets, which most pruning rules are about, come more often.
+        used[k] = random.below(k == 2 || k == 4 ? 2 : 3) == 0;
+        if (used[k]) total += kinds[k].weight;
+    }
     Grid rows(std::size_t(height), std::string(std::size_t(width), '-'));
     for (std::string& row : rows) {
-        for (char& cell : row) cell = next(8) == 0 ? '#' : '-';
+        for (char& cell : row) {
+            int pick = random.below(total) - 24;
+            for (int k = 0; k < kKinds && pick >= 0; ++k) {
+                if (!used[k]) continue;
+                if (pick < kinds[k].weight) {
+                    std::string chars = kinds[k].chars;
+                    cell = chars[std::size_t(random.below(int(chars.size())))];
+                }
+                pick -= kinds[k].weight;
+            }
+        }
+    }
+    // A map holds at most four switches of a kind.
+    int switches[2] = {};
+    for (std::string& row : rows) {
+        for (char& cell : row) {
+            if ((cell == 'L' && ++switches[0] > 4) || (cell == 'S' && ++switches[1] > 4))
+                cell = '-';
+        }
     }
     std::string marks =
-        "Px" + std::string(std::size_t(boxes), 'o') + std::string(std::size_t(boxes), 'T');
+        std::string(random.below(3) == 0 ? "PP" : "P") + (random.below(3) == 0 ? "E" : "x");
     for (char mark : marks) {
         for (;;) {
-            char& cell = rows[std::size_t(next(height))][std::size_t(next(width))];
-            if (cell != '-' && cell != '#') continue;
+            char& cell = rows[std::size_t(random.below(height))][std::size_t(random.below(width))];
+            if (cell == 'P' || cell == 'E' || cell == 'x') continue;
             cell = mark;
             break;
         }
@@ -39,78 +96,191 @@ Grid randomBoard(std::uint32_t& seed, int width, int height, int boxes) {
     return rows;
 }
 
-// The fewest moves that solve the board, by breadth-first search over every turn; empty
-// when there are none within the states allowed.
-std::string shortestSolution(const TestGame& start) {
-    constexpr std::size_t kMostStates = 20000;
+// What the plain search found: the shortest solution, or that there is none, or, when it
+// stopped at its limit, that none takes `ruledOut` turns or fewer.
+struct Plain {
+    enum Verdict { Solved, Unsolvable, Undecided } verdict = Undecided;
+    std::string moves;
+    std::size_t ruledOut = 0;
+};
+
+// Breadth-first over every state reached by the moves that the solver tries (the four
+// steps, an idle turn and the colour key of each other player on the board), each turn
+// one call of the game's own turn, at most mostStates states.
+Plain plainSearch(const TestGame& start, std::size_t mostStates) {
     struct Node {
         MapState board;
         RuleState rules;
         int parent;
         char move;
+        std::uint32_t turns;
     };
     auto keyOf = [](const MapState& board, const RuleState& rules) {
-        int cells = boardCells(board);
-        std::string key(reinterpret_cast<const char*>(board.cells.data()), std::size_t(cells));
-        key += char(board.playerPos[0] & 0xFF);
-        key += char(board.playerPos[0] >> 8);
+        std::string key(reinterpret_cast<const char*>(board.cells.data()),
+                        std::size_t(boardCells(board)));
+        for (std::int16_t pos : board.playerPos) {
+            key += char(pos & 0xFF);
+            key += char(pos >> 8);
+        }
+        key += char(board.activePlayer);
+        key += char(board.diamondsLeft);
+        for (std::uint8_t keys : board.keysLeft) key += char(keys);
+        key += char(rules.lastLaserCount);
+        key += char(rules.lastConveyorCount);
         key += char(rules.exitsOpen);
         return key;
     };
-    std::vector<Node> nodes{{start.board, start.rules, -1, 0}};
-    std::unordered_map<std::string, int> seen{{keyOf(start.board, start.rules), 0}};
+    Plain plain;
+    std::vector<Node> nodes{{start.board, start.rules, -1, 0, 0}};
+    std::unordered_set<std::string> seen{keyOf(start.board, start.rules)};
     MapState undo = start.board;
-    for (std::size_t i = 0; i < nodes.size() && nodes.size() < kMostStates; ++i) {
-        for (char move : {'R', 'L', 'U', 'D', '.'}) {
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes.size() >= mostStates) {
+            plain.ruledOut = nodes[i].turns;
+            return plain;
+        }
+        std::string moves = "RLUD.";
+        for (int player = 0; player < nodes[i].board.playerCount && player < kMaxPlayers;
+             ++player) {
+            if (player != nodes[i].board.activePlayer && nodes[i].board.playerPos[player] >= 0)
+                moves += "rgyb"[player];
+        }
+        for (char move : moves) {
             Node next = nodes[i];
             std::uint16_t key = KeyNone;
             keyFromMoveChar(move, key);
             Outcome outcome = playTurn(next.board, undo, next.rules, key);
             if (outcome == kMapSolved) {
-                std::string moves(1, move);
+                plain.verdict = Plain::Solved;
+                plain.moves.assign(1, move);
                 for (int at = int(i); at > 0; at = nodes[std::size_t(at)].parent) {
-                    moves += nodes[std::size_t(at)].move;
+                    plain.moves += nodes[std::size_t(at)].move;
                 }
-                return {moves.rbegin(), moves.rend()};
+                plain.moves.assign(plain.moves.rbegin(), plain.moves.rend());
+                return plain;
             }
-            if (outcome != kRunning) continue;
-            if (!seen.emplace(keyOf(next.board, next.rules), int(nodes.size())).second) continue;
+            if (outcome != kRunning || !seen.insert(keyOf(next.board, next.rules)).second) continue;
             next.parent = int(i);
             next.move = move;
+            next.turns = nodes[i].turns + 1;
             nodes.push_back(next);
         }
     }
-    return "";
+    plain.verdict = Plain::Unsolvable;
+    return plain;
 }
 
-TEST(RandomBoards, NoRuleCutsAShortestSolution) {
-    std::uint32_t seed = 12345;
-    int solved = 0;
-    for (int board = 0; board < 250; ++board) {
-        Grid rows = randomBoard(seed, 6, 5, 2 + board % 2);
-        TestGame game;
-        game.load(rows);
-        std::string moves = shortestSolution(game);
-        if (moves.empty()) continue;
-        ++solved;
-        MapFacts facts = analyseMap(game.board);
-        std::string shown;
-        for (const std::string& row : rows) shown += row + "/";
-        for (std::size_t turn = 0; turn < moves.size(); ++turn) {
-            SCOPED_TRACE(shown + " " + moves + " after " + std::to_string(turn) + " turns");
-            ASSERT_EQ(game.outcome, kRunning);
-            EXPECT_TRUE(exitsCanStillOpen(facts, game.board));
-            EXPECT_TRUE(exitsWithinReach(facts, game.board));
-            for (int cell = 0; cell < facts.cellCount; ++cell) {
-                if (game.board.cells[std::size_t(cell)] & kBox) {
-                    EXPECT_FALSE(clusterStuck(facts, game.board, cell)) << "box on " << cell;
+std::size_t fromEnvironment(const char* name, std::size_t fallback) {
+    const char* text = std::getenv(name);
+    if (text == nullptr || *text == '\0') return fallback;
+    return std::size_t(std::strtoull(text, nullptr, 10));
+}
+
+std::string shown(const Grid& rows) {
+    std::string text;
+    for (const std::string& row : rows) text += "\n    " + row;
+    return text;
+}
+
+// How the verdicts of a run of boards went.
+struct Tally {
+    int boards = 0, solved = 0, unsolvable = 0, undecided = 0, solverStopped = 0;
+};
+
+// Checks the solver on rows against the plain search: both searches (any solution, and
+// the fewest turns), and every pruning rule along the shortest solution.
+void checkBoard(const Grid& rows, std::size_t mostStates, Tally& tally) {
+    SCOPED_TRACE("board:" + shown(rows));
+    TestGame game;
+    game.load(rows);
+    Plain plain = plainSearch(game, mostStates);
+    ++tally.boards;
+    if (plain.verdict == Plain::Solved) ++tally.solved;
+    if (plain.verdict == Plain::Unsolvable) ++tally.unsolvable;
+    if (plain.verdict == Plain::Undecided) ++tally.undecided;
+    for (bool optimal : {true, false}) {
+        SCOPED_TRACE(optimal ? "the fewest turns" : "any solution");
+        SolveReport report = solveMap(game.board, game.rules, optimal, {2, 64u << 20, 1});
+        switch (report.status) {
+        case SolveStatus::Unsolvable:
+            EXPECT_NE(plain.verdict, Plain::Solved)
+                << "called unsolvable, solved by " << plain.moves;
+            break;
+        case SolveStatus::Solved:
+            EXPECT_TRUE(replaySolves(game.board, game.rules, report.moves)) << report.moves;
+            EXPECT_NE(plain.verdict, Plain::Unsolvable) << "solved by " << report.moves;
+            if (plain.verdict == Plain::Solved) {
+                EXPECT_GE(report.moves.size(), plain.moves.size()) << report.moves;
+                if (report.proven) {
+                    EXPECT_EQ(report.moves.size(), plain.moves.size())
+                        << report.moves << " proven shortest, " << plain.moves << " shorter";
                 }
+            } else if (report.proven) {
+                EXPECT_GT(report.moves.size(), plain.ruledOut) << report.moves;
             }
-            game.play(moves.substr(turn, 1));
+            break;
+        case SolveStatus::Fault: ADD_FAILURE() << "the solver reported a fault"; break;
+        default:
+            // No verdict to check; the boards where it happens are worth a look.
+            ++tally.solverStopped;
+            std::printf("the solver stopped by a limit (%s):%s\n",
+                        optimal ? "the fewest turns" : "any solution", shown(rows).c_str());
+            break;
         }
-        EXPECT_EQ(game.outcome, kMapSolved);
+        if (plain.verdict == Plain::Solved) {
+            EXPECT_LE(report.lowerBound, int(plain.moves.size())) << "solved by " << plain.moves;
+        }
     }
-    EXPECT_GT(solved, 20); // the boards must hold enough solvable ones to test the rules
+    if (plain.verdict != Plain::Solved) return;
+    // Along the shortest solution, every rule lets each state through.
+    MapFacts facts = analyseMap(game.board);
+    for (std::size_t turn = 0; turn < plain.moves.size(); ++turn) {
+        SCOPED_TRACE(plain.moves + " after " + std::to_string(turn) + " turns");
+        ASSERT_EQ(game.outcome, kRunning);
+        EXPECT_TRUE(exitsCanStillOpen(facts, game.board));
+        EXPECT_TRUE(exitsWithinReach(facts, game.board));
+        EXPECT_FALSE(playerLostInHole(facts, game.board));
+        for (int cell = 0; cell < facts.cellCount; ++cell) {
+            if (game.board.cells[std::size_t(cell)] & kBox) {
+                EXPECT_FALSE(clusterStuck(facts, game.board, cell)) << "box on " << cell;
+            }
+        }
+        game.play(plain.moves.substr(turn, 1));
+    }
+    EXPECT_EQ(game.outcome, kMapSolved);
+}
+
+// Boards on which a verdict once went wrong, each kept as found.
+TEST(RandomBoards, OnceWrong) {
+    const Grid boards[] = {
+        // The box on the hole sinks in the first pass: the box above it is free to go up.
+        {"#####", "#T--#", "#o--#", "#OP-#", "###x#"},
+    };
+    Tally tally;
+    for (const Grid& rows : boards) checkBoard(rows, 200000, tally);
+    EXPECT_EQ(tally.undecided, 0);
+}
+
+TEST(RandomBoards, VerdictsMatchAPlainSearch) {
+    std::size_t boards = fromEnvironment("TARVO_RANDOM_BOARDS", TARVO_RANDOM_BOARDS);
+    std::size_t mostStates = fromEnvironment("TARVO_RANDOM_STATES", 4000);
+    Tally tally;
+    for (std::size_t board = 0; board < boards; ++board) {
+        Random random{std::uint32_t(board) * 2654435761u + 12345u};
+        int width = 3 + random.below(5), height = 3 + random.below(4);
+        Grid rows = randomBoard(random, width, height);
+        SCOPED_TRACE("random board " + std::to_string(board));
+        checkBoard(rows, mostStates, tally);
+        if (HasFailure()) break; // the first wrong board says enough
+    }
+    std::printf("%d boards: %d solved, %d unsolvable, %d undecided by the plain search; "
+                "the solver stopped by a limit %d times\n",
+                tally.boards, tally.solved, tally.unsolvable, tally.undecided, tally.solverStopped);
+    // The boards must hold both kinds of verdict to test them.
+    if (boards >= 100) {
+        EXPECT_GT(tally.solved, tally.boards / 10);
+        EXPECT_GT(tally.unsolvable, tally.boards / 10);
+    }
 }
 
 } // namespace
