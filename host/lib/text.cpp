@@ -13,8 +13,7 @@
 #include "internal.h"
 
 #ifdef TARVO_WITH_FREETYPE
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include "freetypefont.h"
 #endif
 #ifdef TARVO_WITH_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -34,92 +33,7 @@ constexpr ReceiverFont kReceiverFonts[] = {
 };
 
 #ifdef TARVO_WITH_FREETYPE
-// One font file opened with FreeType.
-class FreeTypeFont {
-  public:
-    ~FreeTypeFont() {
-        if (face_ != nullptr) FT_Done_Face(face_);
-        if (library_ != nullptr) FT_Done_FreeType(library_);
-    }
-
-    bool open(const std::string& path, std::string& error) {
-        if (FT_Init_FreeType(&library_) != 0) {
-            error = "FreeType cannot start";
-            return false;
-        }
-        if (FT_New_Face(library_, path.c_str(), 0, &face_) != 0) {
-            error = "cannot load the font " + path;
-            return false;
-        }
-        if (!FT_IS_SCALABLE(face_)) {
-            error = "the font " + path + " is not scalable";
-            return false;
-        }
-        std::string family = face_->family_name != nullptr ? face_->family_name : "";
-        std::string style = face_->style_name != nullptr ? face_->style_name : "";
-        for (const ReceiverFont& known : kReceiverFonts)
-            if (family == known.family && style == known.style) percent_ = known.percent;
-        return true;
-    }
-
-    // Width of the text in pixels; draws it when draw is set.
-    int run(int x, int y, int size, const char* text, std::uint8_t colour, bool draw) {
-        if (!setSize(size)) return 0;
-        const FT_Size_Metrics& metrics = face_->size->metrics;
-        // The font's line, from ascender to descender, in the middle of the size-high line.
-        int ascender = int((metrics.ascender + 32) >> 6);
-        int line = int((metrics.ascender - metrics.descender + 32) >> 6);
-        int baseline = y + (size - line) / 2 + ascender;
-        long pen = 0; // 26.6 fixed point
-        for (const char* p = text; *p != '\0'; ++p) {
-            FT_ULong code = static_cast<unsigned char>(*p); // Latin-1 is Unicode's first 256
-            FT_Int32 flags = draw ? FT_LOAD_RENDER : FT_LOAD_DEFAULT;
-            if (FT_Load_Char(face_, code, flags) != 0) continue;
-            FT_GlyphSlot slot = face_->glyph;
-            if (draw)
-                paintGlyph(x + int((pen + 32) >> 6) + slot->bitmap_left,
-                           baseline - slot->bitmap_top, slot->bitmap, colour);
-            pen += slot->advance.x;
-        }
-        return int((pen + 32) >> 6);
-    }
-
-  private:
-    // A receiver font takes its share of the size as its pixel size (em); any other font's
-    // line, from ascender to descender, is size pixels high.
-    bool setSize(int size) {
-        if (size == size_) return true;
-        FT_Error failed = 0;
-        if (percent_ > 0) {
-            failed = FT_Set_Pixel_Sizes(face_, 0, FT_UInt((size * percent_ + 50) / 100));
-        } else {
-            FT_Size_RequestRec request{};
-            request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
-            request.height = FT_Long(size) * 64;
-            failed = FT_Request_Size(face_, &request);
-        }
-        if (failed != 0) return false;
-        size_ = size;
-        return true;
-    }
-
-    static void paintGlyph(int left, int top, const FT_Bitmap& bitmap, std::uint8_t colour) {
-        for (unsigned row = 0; row < bitmap.rows; ++row) {
-            const unsigned char* line = bitmap.buffer + long(row) * bitmap.pitch;
-            for (unsigned column = 0; column < bitmap.width; ++column) {
-                bool covered = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
-                                   ? (line[column / 8] & (0x80 >> (column % 8))) != 0
-                                   : line[column] >= 128;
-                if (covered) detail::paintPixel(left + int(column), top + int(row), colour);
-            }
-        }
-    }
-
-    FT_Library library_ = nullptr;
-    FT_Face face_ = nullptr;
-    int size_ = 0;
-    int percent_ = 0; // of a receiver font; 0 for any other
-};
+using detail::FreeTypeFont;
 #else
 // Without FreeType no font file can be used.
 class FreeTypeFont {

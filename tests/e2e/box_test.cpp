@@ -197,9 +197,9 @@ TEST_F(Probe, TheTextIsMeasuredAsWideAsItIsDrawn) {
         int drawn = std::stoi(text[0].substr(text[0].find("drawn=") + 6));
         EXPECT_GT(measured, 100); // 15 characters 30 pixels high
         EXPECT_EQ(measured, drawn);
-        // Each character of the built-in font is as wide as the others.
+        // The built-in font measures the probe's text as its tables give it.
         if (!font.empty()) {
-            EXPECT_EQ(measured, 15 * host::detail::bitmapAdvance(30));
+            EXPECT_EQ(measured, host::detail::bitmapTextWidth(30, "Tarvo probe \xC4\xD6\xDC"));
         }
     }
 }

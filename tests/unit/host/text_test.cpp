@@ -4,9 +4,14 @@
 #include <cstdlib>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "host/host.h"
 #include "hostlib.h"
+#include "lib/bitmapglyphs.h"
+#ifdef TARVO_WITH_FREETYPE
+#include "lib/freetypefont.h"
+#endif
 #include "receiverfonts.h"
 #include "support/tempdir.h"
 
@@ -92,10 +97,10 @@ TEST_P(Text, TextIsClippedAtEachEdge) {
 INSTANTIATE_TEST_SUITE_P(Fonts, Text, ::testing::Range(-1, int(host::receiverFonts().size())),
                          testFontName);
 
-// A receiver font is smaller than the size: its line sits in the middle of the size's rows.
-using ReceiverText = Text;
+// Each font is smaller than the size: its line sits in the middle of the size's rows.
+using CentredText = Text;
 
-TEST_P(ReceiverText, TheFontsLineSitsInTheMiddleOfTheSize) {
+TEST_P(CentredText, TheFontsLineSitsInTheMiddleOfTheSize) {
     FBFillRect(0, 0, 720, 576, 9);
     FBDrawString(50, 40, 100, "\xC4Hgj", 2, 0); // from the umlaut's dots to the descenders
     auto b = bounds(2);
@@ -105,7 +110,62 @@ TEST_P(ReceiverText, TheFontsLineSitsInTheMiddleOfTheSize) {
     EXPECT_NEAR(above, below, 100 / 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, ReceiverText, receiverFontParams(), testFontName);
+INSTANTIATE_TEST_SUITE_P(Fonts, CentredText,
+                         ::testing::Range(-1, int(host::receiverFonts().size())), testFontName);
+
+#ifdef TARVO_WITH_FREETYPE
+// In each size of its tables the built-in font draws every character as the window draws
+// the font file that the tables were made from, pixel for pixel.
+TEST(BuiltinFont, DrawsItsSizesAsTheFontFileItWasMadeFrom) {
+    const host::ReceiverFont& origin = host::detail::kBitmapFontOrigin;
+    std::string file = host::fontFile(origin), error;
+    if (file.empty()) GTEST_SKIP() << origin.family << " " << origin.style << " is not installed";
+    host::detail::FreeTypeFont font;
+    ASSERT_TRUE(font.open(file, error)) << error;
+    font.setPercent(origin.percent);
+    host::reset();
+    host::useBuiltinFont();
+    // Every Latin-1 character, the controls that the font has no glyph for among them.
+    std::string all;
+    for (int code = 1; code < 256; ++code) all += char(code);
+    constexpr std::size_t kChunk = 12;
+    for (int i = 0; i < host::detail::kBitmapSizeCount; ++i) {
+        const int size = host::detail::kBitmapSizes[i].size;
+        for (std::size_t first = 0; first < all.size(); first += kChunk) {
+            std::string text = all.substr(first, kChunk);
+            FBFillRect(0, 0, 720, 576, 0);
+            int builtin = FBDrawString(30, 30, size, text.c_str(), 2, 0);
+            std::vector<std::uint8_t> drawn(host::framebuffer(), host::framebuffer() + 720 * 576);
+            FBFillRect(0, 0, 720, 576, 0);
+            int window = font.run(30, 30, size, text.c_str(), 2, true);
+            EXPECT_EQ(builtin, window) << "size " << size << " from " << first;
+            EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), host::framebuffer()))
+                << "size " << size << " from " << first;
+        }
+    }
+}
+#endif
+
+// A size between those of the tables, or past the largest, is scaled from the tables:
+// the text grows with the size and its glyphs stay in their line.
+TEST(BuiltinFont, AnySizeIsDrawnScaled) {
+    host::reset();
+    host::useBuiltinFont();
+    const char* text = "Hgj\xC4\xDF 10";
+    const int largest = host::detail::kBitmapSizes[host::detail::kBitmapSizeCount - 1].size;
+    const double widthPerSize = double(FBDrawString(0, 600, largest, text, 0, 0)) / double(largest);
+    for (int size = 8; size <= 2 * largest; size += 3) {
+        FBFillRect(0, 0, 720, 576, 9);
+        int width = FBDrawString(10, 10, size, text, 2, 0);
+        EXPECT_NEAR(width, widthPerSize * size, 0.1 * size + 2) << size;
+        auto b = bounds(2);
+        EXPECT_GE(b[0], 10) << size;
+        EXPECT_GE(b[1], 10) << size;
+        EXPECT_LT(b[2], 10 + width) << size;
+        EXPECT_LT(b[3], 10 + size) << size;
+        EXPECT_GE(b[3] - b[1], size / 3) << size; // from the umlaut's dots to the descenders
+    }
+}
 
 TEST(TextFont, AFontFileThatCannotBeLoadedIsRefusedAndTheFontStays) {
     host::reset();
