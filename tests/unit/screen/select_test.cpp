@@ -15,9 +15,9 @@
 #include "host/host.h"
 #include "host/keys.h"
 #include "host/settings.h"
-#include "screen/palette.h"
 #include "screen/levelselect.h"
 #include "screen/packselect.h"
+#include "screen/palette.h"
 #include "support/packs.h"
 #include "support/screentest.h"
 #include "support/tempdir.h"
@@ -119,9 +119,14 @@ TEST_F(SelectMap, TheSelectionStepsOverPlayableMapsOnly) {
 }
 
 TEST_F(SelectMap, AMoveRepaintsTheTwoBoxesConcerned) {
-    // The built-in font's labels are wider than the boxes' pitch: each reaches into the
-    // boxes right of it.
-    host::useBuiltinFont();
+    // Labels wider than the boxes' pitch, each reaching into the boxes right of it: a font
+    // file that is not a receiver font, its line as high as the size.
+    const host::ReceiverFont wide = {"DejaVu Sans Mono", "Book",
+                                     "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", 0};
+    std::string file = host::fontFile(wide), error;
+    if (file.empty() || !host::useFontFile(file, error))
+        GTEST_SKIP() << "no font file for wide labels: " << wide.family << " " << error;
+    ASSERT_GT(FBDrawString(0, 600, 30, " 01 ", 0, 0), 35);
     use(11, 3, 3);
     keys("RIGHT LEFT OK");
     host::recordCalls(true);
