@@ -16,6 +16,7 @@
 #include "solver/mapfacts.h"
 #include "solver/novelty.h"
 #include "solver/plan.h"
+#include "solver/shorten.h"
 #include "solver/statekey.h"
 #include "solver/store.h"
 
@@ -1002,6 +1003,13 @@ SolveReport solveMap(const MapState& start, const RuleState& rules, bool optimal
     if (!settled(any)) {
         any = searcher.search({Mode::Guided}, "", after(guided));
         add(any);
+    }
+    // A solution of the guided search takes the turns that its guess led it to: shortcuts
+    // between the states on its way make it shorter, and give the proof a lower bar. The
+    // looks for them are bounded in work (so that the result does not depend on the
+    // machine's speed); the time limit only stops them on a very long solution.
+    if (any.status == SolveStatus::Solved) {
+        any.moves = shortenSolution(start, rules, any.moves, after(limits.seconds));
     }
     report.status = any.status;
     report.moves = any.moves;

@@ -1,0 +1,160 @@
+#include "solver/shorten.h"
+
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "board/cells.h"
+#include "host/keys.h"
+#include "rules/turn.h"
+#include "solver/solver.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Everything of a state that a turn without undo reads: the cells, the players, the item
+// counters and the update pass's memory (the move and undo counters are only written).
+std::string stateKey(const MapState& board, const RuleState& rules) {
+    std::string key(reinterpret_cast<const char*>(board.cells.data()),
+                    std::size_t(boardCells(board)));
+    for (std::int16_t pos : board.playerPos) {
+        key += char(pos & 0xFF);
+        key += char(pos >> 8);
+    }
+    key += char(board.activePlayer);
+    key += char(board.diamondsLeft);
+    for (std::uint8_t keys : board.keysLeft) key += char(keys);
+    key += char(rules.lastLaserCount);
+    key += char(rules.lastConveyorCount);
+    key += char(rules.exitsOpen);
+    return key;
+}
+
+// The moves that can matter from board: the four steps, an idle turn, and the colour key
+// of each other player on the board.
+std::string movesFrom(const MapState& board) {
+    std::string moves = "RLUD.";
+    for (int player = 0; player < board.playerCount && player < kMaxPlayers; ++player) {
+        if (player != board.activePlayer && board.playerPos[std::size_t(player)] >= 0)
+            moves += "rgyb"[player];
+    }
+    return moves;
+}
+
+struct State {
+    MapState board;
+    RuleState rules;
+};
+
+// One pass along moves (a solution from the first of way, whose states way holds, way[i]
+// before moves[i]); the shortened moves, or moves itself when nothing was found.
+std::string shortcutPass(const std::vector<State>& way, const std::vector<std::string>& keys,
+                         const std::string& moves, Clock::time_point deadline, std::size_t states) {
+    std::size_t n = moves.size();
+    // The last time each state is seen on the way: a later visit makes the turns between
+    // needless.
+    std::unordered_map<std::string, std::size_t> last;
+    for (std::size_t i = 0; i < n; ++i) last[keys[i]] = i;
+    struct Node {
+        State state;
+        int parent;
+        char move;
+        std::size_t turns;
+    };
+    std::vector<Node> nodes;
+    std::unordered_set<std::string> seen;
+    MapState undo{};
+    std::string out;
+    for (std::size_t i = 0; i < n;) {
+        std::size_t again = last[keys[i]];
+        if (again > i) {
+            i = again;
+            continue;
+        }
+        if (Clock::now() >= deadline) { // no time to look: the turns as they were
+            out += moves[i++];
+            continue;
+        }
+        // From way[i], the furthest state on the way (or the end) that a few turns reach in
+        // fewer turns than the way takes to it.
+        std::size_t bestGain = 0, bestEnd = 0;
+        std::size_t bestNode = 0; // the shortcut's last stored node
+        char bestLast = 0;        // and the winning turn after it, when it ends the map
+        nodes.assign(1, {way[i], -1, 0, 0});
+        seen.clear();
+        seen.insert(keys[i]);
+        for (std::size_t k = 0; k < nodes.size() && nodes.size() < states; ++k) {
+            std::size_t turns = nodes[k].turns + 1;
+            if (turns + bestGain >= n - i) break; // nothing shorter lies deeper
+            for (char move : movesFrom(nodes[k].state.board)) {
+                std::uint16_t key = KeyNone;
+                keyFromMoveChar(move, key);
+                State next = nodes[k].state;
+                undo = next.board;
+                Outcome outcome = playTurn(next.board, undo, next.rules, key);
+                std::size_t end = 0;
+                if (outcome == kMapSolved) {
+                    end = n;
+                } else if (outcome == kRunning) {
+                    std::string nextKey = stateKey(next.board, next.rules);
+                    if (!seen.insert(nextKey).second) continue;
+                    auto found = last.find(nextKey);
+                    if (found != last.end()) end = found->second;
+                    nodes.push_back({next, int(k), move, turns});
+                } else {
+                    continue;
+                }
+                if (end > i + turns && end - i - turns > bestGain) {
+                    bestGain = end - i - turns;
+                    bestEnd = end;
+                    bestNode = outcome == kMapSolved ? k : nodes.size() - 1;
+                    bestLast = outcome == kMapSolved ? move : 0;
+                }
+            }
+        }
+        if (bestGain == 0) {
+            out += moves[i++];
+            continue;
+        }
+        // The turns of the shortcut, read back from its last node.
+        std::string shortcut;
+        if (bestLast) shortcut += bestLast;
+        for (int at = int(bestNode); at > 0; at = nodes[std::size_t(at)].parent)
+            shortcut += nodes[std::size_t(at)].move;
+        out.append(shortcut.rbegin(), shortcut.rend());
+        if (bestEnd == n) break;
+        i = bestEnd;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string shortenSolution(const MapState& start, const RuleState& rules, const std::string& moves,
+                            Clock::time_point deadline, std::size_t states) {
+    std::string best = moves;
+    for (;;) {
+        // The states on the way of the best solution so far, each before its turn.
+        std::vector<State> way;
+        std::vector<std::string> keys;
+        State now{start, rules};
+        MapState undo = start;
+        bool solves = false; // best is checked before the first pass, and every shorter one
+        for (std::size_t i = 0; i < best.size(); ++i) {
+            way.push_back(now);
+            keys.push_back(stateKey(now.board, now.rules));
+            std::uint16_t key = KeyNone;
+            if (!keyFromMoveChar(best[i], key)) return best;
+            Outcome outcome = playTurn(now.board, undo, now.rules, key);
+            if (outcome != kRunning) {
+                solves = outcome == kMapSolved && i + 1 == best.size();
+                break;
+            }
+        }
+        if (!solves) return best;
+        std::string shorter = shortcutPass(way, keys, best, deadline, states);
+        if (shorter.size() >= best.size() || !replaySolves(start, rules, shorter)) return best;
+        best = shorter;
+    }
+}
