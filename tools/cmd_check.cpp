@@ -88,21 +88,26 @@ int runCheck(const Args& args) {
         std::string text;
         if (!readTextFile(name, text)) return 1;
         report = check::checkText(text, options);
+        if (!report.compiled) {
+            // The compiler's errors alone, as compile gives them.
+            std::vector<textpack::Diagnostic> errors;
+            for (const check::Diagnostic& d : report.diagnostics)
+                errors.push_back({{d.line, d.column}, d.message});
+            printTextErrors(name, text, errors);
+            return 1;
+        }
     } else {
         PackInput input;
         if (!readPackInput(name, input)) return 1;
         report = check::checkBytes(input.bytes.data(), input.bytes.size(), options);
     }
-    // A text that does not compile: its errors, as compile gives them.
-    std::FILE* out = report.compiled ? stdout : stderr;
     for (const check::Diagnostic& d : report.diagnostics) {
         std::string where = name + ":";
         if (d.line > 0) where += std::to_string(d.line) + ":" + std::to_string(d.column) + ":";
-        std::fprintf(out, "%s %s: %s\n", where.c_str(),
-                     d.severity == check::Severity::Error ? "error" : "warning", d.message.c_str());
+        std::printf("%s %s: %s\n", where.c_str(),
+                    d.severity == check::Severity::Error ? "error" : "warning", d.message.c_str());
     }
     int errors = report.count(check::Severity::Error);
-    if (!report.compiled) return 1;
     std::printf("%s: %zu maps, %d warnings, %d errors\n", name.c_str(), report.maps,
                 report.count(check::Severity::Warning), errors);
     return errors > 0 ? 1 : 0;

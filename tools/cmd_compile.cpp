@@ -59,9 +59,10 @@ int runCompile(const Args& args) {
     std::string text;
     if (!readTextFile(source, text)) return 1;
     textpack::Compiled pack = textpack::compile(text);
-    for (const textpack::Diagnostic& d : pack.errors)
-        std::fprintf(stderr, "%s\n", textpack::diagnosticLine(source, d, "error").c_str());
-    if (!pack.errors.empty()) return 1;
+    if (!pack.errors.empty()) {
+        printTextErrors(source, text, pack.errors);
+        return 1;
+    }
     return writeResult(parsed.value("-o"), pack.bytes.data(), pack.bytes.size());
 }
 

@@ -41,6 +41,17 @@ bool readTextFile(const std::string& path, std::string& text) {
     return true;
 }
 
+void printTextErrors(const std::string& name, const std::string& text,
+                     const std::vector<textpack::Diagnostic>& errors) {
+    for (const textpack::Diagnostic& d : errors)
+        std::fprintf(stderr, "%s\n", textpack::diagnosticLine(name, d, "error").c_str());
+    if (text.size() <= kMaxFileSize &&
+        packIsWellFormed(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))
+        fail("%s: not a text pack: it holds the bytes of a pack, which tarvo-pack reads under "
+             "a name that does not end in .txt",
+             name.c_str());
+}
+
 bool readPackInput(const std::string& name, PackInput& input) {
     input = PackInput{};
     input.name = name;
@@ -49,9 +60,10 @@ bool readPackInput(const std::string& name, PackInput& input) {
         std::string text;
         if (!readTextFile(name, text)) return false;
         textpack::Compiled compiled = textpack::compile(text);
-        for (const textpack::Diagnostic& d : compiled.errors)
-            std::fprintf(stderr, "%s\n", textpack::diagnosticLine(name, d, "error").c_str());
-        if (!compiled.errors.empty()) return false;
+        if (!compiled.errors.empty()) {
+            printTextErrors(name, text, compiled.errors);
+            return false;
+        }
         input.bytes = std::move(compiled.bytes);
         input.maps = std::move(compiled.maps);
         return true;

@@ -21,6 +21,11 @@ bool isTextPack(const std::string& name);
 // folder, FIFO or device is refused unread, as the game refuses it).
 bool readTextFile(const std::string& path, std::string& text);
 
+// Writes the errors of a text pack that does not compile to standard error, as
+// FILE:LINE:COL: error: ..., and says so when the text is the bytes of a pack.
+void printTextErrors(const std::string& name, const std::string& text,
+                     const std::vector<textpack::Diagnostic>& errors);
+
 // Reads the pack named name: a text pack (a name ending in .txt) is compiled (its errors
 // go to standard error as FILE:LINE:COL: error: ...), "builtin" or a pack file is read as
 // the game reads it (usePack). False, with a message on standard error, when there is no

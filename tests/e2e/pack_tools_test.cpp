@@ -125,6 +125,22 @@ TEST_F(PackTools, AFileThatIsNoPackSaysSo) {
             << run.err;
     }
     EXPECT_FALSE(std::filesystem::exists(dir.path + "/x"));
+
+    // And the other way round: a pack's bytes under a text pack's name.
+    std::string bytes =
+        dir.write("bytes.txt", PackBuilder().name("x").map(1, "a", kRoom).end().bytes);
+    for (const char* command : {"info", "check", "compile"}) {
+        SCOPED_TRACE(command);
+        e2e::Run run = runPack({command, bytes, "-o", dir.path + "/y.map"});
+        if (std::string(command) != "compile") run = runPack({command, bytes});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(bytes + ":1:"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("tarvo-pack: " + bytes +
+                               ": not a text pack: it holds the bytes of a pack, which "
+                               "tarvo-pack reads under a name that does not end in .txt\n"),
+                  std::string::npos)
+            << run.err;
+    }
 }
 
 // Names are Latin-1 in a pack; every tool shows them in UTF-8.
