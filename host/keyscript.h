@@ -3,7 +3,8 @@
 //
 //   RIGHT LEFT UP DOWN OK HOME HELP RED GREEN YELLOW BLUE MUTE 0 ... 9
 //                 the key in one poll, then one poll with no key
-//   NAME*N        the key held: reported in N polls in a row, then one poll with no key
+//   NAME*N        the key held for N polls: reported in each of them (OK and HOME, which
+//                 count once per press, only in the first), then one poll with no key
 //   wait:N        N polls with no key
 //   shot:FILE     a screenshot of the screen as it is at the next poll
 //   moves:MOVES   a move string played turn by turn: each key a tap, each '.' exactly one

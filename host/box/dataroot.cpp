@@ -54,4 +54,22 @@ bool setUpRoot(const std::string& dir, std::string& error) {
     return true;
 }
 
+bool prepareGivenRoot(const std::string& dir, std::string& error) {
+    std::error_code ec;
+    fs::file_status status = fs::status(dir, ec);
+    if (fs::exists(status) && !fs::is_directory(status)) {
+        error = "the receiver root " + dir + " is not a directory";
+        return false;
+    }
+    if (fs::exists(status)) {
+        fs::directory_iterator entries(dir, ec);
+        if (ec) {
+            error = "cannot read the receiver root " + dir + ": " + ec.message();
+            return false;
+        }
+        if (entries != fs::directory_iterator()) return true; // the user's own receiver
+    }
+    return setUpRoot(dir, error);
+}
+
 } // namespace box

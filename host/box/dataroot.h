@@ -15,4 +15,10 @@ bool playerRoot(std::string& dir, std::string& error);
 // /lib/quorin/plugins/. An existing configuration is never touched.
 bool setUpRoot(const std::string& dir, std::string& error);
 
+// Makes dir, given as --root, ready: a folder that does not exist yet, or an empty one,
+// is set up as the player's data directory is (setUpRoot); a folder that holds anything
+// is taken as the receiver's / just as it is. False, with a message, when dir is no
+// folder or cannot be set up.
+bool prepareGivenRoot(const std::string& dir, std::string& error);
+
 } // namespace box

@@ -13,11 +13,11 @@
 
 #include "dataroot.h"
 #include "host.h"
-#include "keys.h"
-#include "settings.h"
 #include "hostlib.h"
+#include "keys.h"
 #include "keyscript.h"
 #include "options.h"
+#include "settings.h"
 #include "window.h"
 
 namespace {
@@ -115,11 +115,11 @@ int run(int argc, char** argv) {
     }
 
     std::string root = options.root;
-    if (root.empty()) {
-        if (!box::playerRoot(root, error) || !box::setUpRoot(root, error)) {
-            complain(error);
-            return kFailed;
-        }
+    bool ready = root.empty() ? box::playerRoot(root, error) && box::setUpRoot(root, error)
+                              : box::prepareGivenRoot(root, error);
+    if (!ready) {
+        complain(error);
+        return kFailed;
     }
     std::error_code ec;
     if (!fs::is_directory(root, ec)) {
@@ -173,7 +173,7 @@ int run(int argc, char** argv) {
         });
     }
     if (scripted) {
-        host::setKeySource([&script] {
+        host::setKeySource([&script, thenKeyboard = options.thenKeyboard] {
             if (windowOpen && !box::serviceWindow()) windowClosed();
             for (;;) {
                 host::KeyScript::Step step = script.next();
@@ -186,6 +186,7 @@ int run(int argc, char** argv) {
                     complain("key script: " + step.text);
                     stopInsideGame(kFailed);
                 case host::KeyScript::Step::End:
+                    if (thenKeyboard) return box::keyboardKey();
                     complain("the key script ran out at poll " +
                              std::to_string(script.polls() + 1) + " while the plug-in still polls");
                     stopInsideGame(kFailed);

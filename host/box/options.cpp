@@ -34,6 +34,10 @@ Parsed parseOptions(int argc, char** argv, Options& options, std::string& error)
             options.fullscreen = true;
             continue;
         }
+        if (arg == "--then-keyboard") {
+            options.thenKeyboard = true;
+            continue;
+        }
         // The options with a value: "--name VALUE" or "--name=VALUE".
         std::string name = arg;
         std::string value;
@@ -100,6 +104,10 @@ Parsed parseOptions(int argc, char** argv, Options& options, std::string& error)
         return Parsed::Error;
     }
     if (positional.size() == 1) options.plugin = positional[0];
+    if (options.thenKeyboard && options.headless) {
+        error = "--then-keyboard hands the keys to the window's keyboard: not with --headless";
+        return Parsed::Error;
+    }
     return Parsed::Run;
 }
 
@@ -117,9 +125,12 @@ Options:
   --root DIR          the receiver's "/" as the plug-in sees it: /lib/quorin/plugins/x
                       is DIR/lib/quorin/plugins/x, a relative path is taken from DIR.
                       Default: $XDG_DATA_HOME/tarvo/box (else ~/.local/share/tarvo/box),
-                      set up on first use with lib/quorin/plugins/tarvo.cfg
+                      set up on first use with lib/quorin/plugins/tarvo.cfg; a DIR that
+                      does not exist yet, or is empty, is set up the same way
   --keys SCRIPT       scripted keys (below), in place of the keyboard; may be repeated
   --keys-file FILE    scripted keys from a file ("-" for standard input), at most 1 MiB
+  --then-keyboard     in the window: when the key scripts are played, the keyboard takes
+                      over (the game starts where the scripts lead it)
   --shot FILE.png     a screenshot when the plug-in returns: 720 x 576, 8-bit indexed,
                       pixel values are the palette indices
   --param NAME=VALUE  one more start parameter after the receiver's own; a later one
@@ -135,7 +146,8 @@ Options:
                       built-in bitmap font, as on the receiver's build and the web page
   -h, --help          this text
 
-Keys in the window (a key held down is reported at every poll, a tap once):
+Keys in the window (a key held down is reported at every poll, a tap once; OK and HOME
+are reported once per press, however long they are held):
   remote      keyboard
 )";
     for (const KeyboardRow& row : keyboardRows())
@@ -150,7 +162,8 @@ one, tarvo-box says what to do instead and exits with status 2.
 Scripted keys (--keys, --keys-file), one token after another; # comments to the line's end:
   RIGHT LEFT UP DOWN OK HOME HELP RED GREEN YELLOW BLUE MUTE 0 ... 9
                  the key in one poll, then one poll with no key
-  NAME*N         the key held down: reported in N polls in a row, then one with no key
+  NAME*N         the key held down for N polls: reported in each (OK and HOME only in
+                 the first, as a held key of the window), then one poll with no key
   wait:N         N polls with no key
   shot:FILE.png  a screenshot of the screen as it is now
   moves:MOVES    a move string (R L U D steps, r g y b colour keys, . an idle turn,

@@ -13,7 +13,8 @@ struct Options {
     std::string root; // the receiver's "/"; "" for the player's data directory
     // Scripted keys in the order given: (true, file name) or (false, script text).
     std::vector<std::pair<bool, std::string>> scripts;
-    std::string shot; // screenshot when the plug-in returns; "" for none
+    bool thenKeyboard = false; // the window's keyboard takes over when the scripts end
+    std::string shot;          // screenshot when the plug-in returns; "" for none
     std::vector<std::pair<std::string, std::string>> params; // --param NAME=VALUE, in order
     int scale = 1;
     bool fullscreen = false;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "keys.h"
-
 namespace host {
 
 void HeldKeys::down(std::uint32_t key, std::uint16_t code) {
@@ -29,7 +27,8 @@ std::uint16_t HeldKeys::poll() {
         reported_ = presses_.front();
         presses_.pop_front();
     } else {
-        reported_ = held_.empty() ? std::uint16_t(KeyNone) : held_.back().code;
+        bool repeating = !held_.empty() && repeatsWhenHeld(held_.back().code);
+        reported_ = repeating ? held_.back().code : std::uint16_t(KeyNone);
     }
     return reported_;
 }

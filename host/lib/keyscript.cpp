@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "heldkeys.h"
 #include "keyfilter.h"
 #include "keys.h"
 
@@ -75,7 +76,8 @@ bool readScriptFile(const std::string& name, std::string& text, std::string& err
         text.append(buffer, std::size_t(got));
     }
     if (!standardInput) ::close(fd);
-    std::string what = standardInput ? "the key script on standard input" : "the key script " + name;
+    std::string what =
+        standardInput ? "the key script on standard input" : "the key script " + name;
     if (failure > 0) error = "cannot read " + what + ": " + std::strerror(failure);
     if (failure < 0)
         error = what + " is over " + std::to_string(kMaxScriptBytes) + " bytes (1 MiB): not read";
@@ -186,7 +188,9 @@ KeyScript::Step KeyScript::next() {
         case Token::Key:
             if (done_ < token.count + 1) {
                 ++done_;
-                return poll(done_ <= token.count ? token.key : std::uint16_t(KeyNone));
+                // A held OK or HOME is one press, as the keyboard reports it.
+                bool reported = done_ == 1 || (done_ <= token.count && repeatsWhenHeld(token.key));
+                return poll(reported ? token.key : std::uint16_t(KeyNone));
             }
             break;
         case Token::Moves:

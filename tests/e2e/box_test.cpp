@@ -81,11 +81,13 @@ TEST_F(Probe, KeysPassTheFilterAsOnAReceiver) {
          {"--param", "rcblk_rep=250"},
          {"probe: poll 1 key 11", "probe: poll 27 key 11", "probe: poll 53 key 11",
           "probe: poll 55 key 3"}},
-        // OK and HOME are never thinned out.
-        {"OK*3 HOME*2 3",
+        // OK and HOME are never thinned out: taps at consecutive polls pass each time,
+        // while a held one is a single press.
+        {"moves:oohh OK*3 HOME*2 3",
          {},
-         {"probe: poll 1 key 14", "probe: poll 2 key 14", "probe: poll 3 key 14",
-          "probe: poll 5 key 31", "probe: poll 6 key 31", "probe: poll 8 key 3"}},
+         {"probe: poll 1 key 14", "probe: poll 2 key 14", "probe: poll 3 key 31",
+          "probe: poll 4 key 31", "probe: poll 5 key 14", "probe: poll 9 key 31",
+          "probe: poll 12 key 3"}},
         // Taps are separate presses; moves follow the plug-in's rcblk_rep.
         {"UP UP moves:RR 3",
          {"--param", "rcblk_rep=100"},
@@ -149,6 +151,28 @@ TEST_F(Probe, WithoutARootThePlayersDataDirectoryIsSetUpAndKept) {
         std::ifstream again(plugins + "tarvo.cfg");
         EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), "mine\n");
     }
+}
+
+TEST(Box, ANewOrEmptyRootIsSetUpAsTheDataDirectoryIsWhileAUsedOneStaysAsItIs) {
+    TempDir dir;
+    fs::create_directory(dir.path + "/empty");
+    fs::create_directory(dir.path + "/used");
+    dir.write("used/keep.txt", "the user's");
+    struct Case {
+        std::string root;
+        bool setUp;
+    } cases[] = {
+        {dir.path + "/new/rx", true}, {dir.path + "/empty", true}, {dir.path + "/used", false}};
+    for (const Case& c : cases) {
+        e2e::Run run = runBox({"--headless", "--root", c.root, "--keys", "3", kProbe});
+        ASSERT_EQ(run.status, 0) << c.root << ": " << run.err;
+        std::ifstream config(c.root + "/lib/quorin/plugins/tarvo.cfg");
+        std::string text((std::istreambuf_iterator<char>(config)), {});
+        EXPECT_EQ(text.find("\ngamefile_path=/lib/quorin/plugins/\n") != std::string::npos, c.setUp)
+            << c.root << ": " << text;
+        EXPECT_EQ(fs::exists(c.root + "/lib/quorin/plugins/probe.txt"), c.setUp) << c.root;
+    }
+    EXPECT_EQ(dir.read("used/keep.txt"), "the user's");
 }
 
 TEST_F(Probe, ScreenshotsHoldTheFramebuffersIndicesAndTheGamesPalette) {
@@ -229,10 +253,22 @@ TEST_F(Probe, AScriptThatRunsOutStopsWithStatus2AndShowsWhereItStood) {
 
 TEST_F(Probe, BadArgumentsStopBeforeThePlugInRuns) {
     std::string missing = root.path + "/missing";
+    std::string file = root.write("a-file", "not a folder");
     std::vector<std::vector<std::string>> cases = {
-        {"--bogus"},         {"--scale", "0"},    {"--scale=9"},         {"--param", "novalue"},
-        {"--param", "=5"},   {"--keys", "JUMP"},  {"--keys", "RIGHT*0"}, {"--keys-file", missing},
-        {"--root", missing}, {"--font", missing}, {"--plugin", missing}, {"--shot"},
+        {"--bogus"},
+        {"--scale", "0"},
+        {"--scale=9"},
+        {"--param", "novalue"},
+        {"--param", "=5"},
+        {"--keys", "JUMP"},
+        {"--keys", "RIGHT*0"},
+        {"--keys-file", missing},
+        {"--root", file},
+        {"--font", missing},
+        {"--plugin", missing},
+        {"--shot"},
+        {"--root", file + "/sub"},
+        {"--then-keyboard"}, // no keyboard headless
         {kProbe, kProbe},
     };
     for (const std::vector<std::string>& bad : cases) {

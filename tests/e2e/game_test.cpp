@@ -227,28 +227,116 @@ TEST_F(Game, EveryStoredSolutionOfTheBuiltinPackWinsItsMap) {
     EXPECT_GE(played, 1);
 }
 
-// A designer's own map, written by hand: ./tarvo play compiles it into the receiver's
-// pack folder and the game starts with it chosen; solved, it ends the pack, and the
-// progress saved names it.
-TEST_F(Game, PlayingATextPackChoosesItInTheGame) {
+// scripts/play of this build, with the environment it needs.
+e2e::Run playScript(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {std::string(TARVO_SOURCE) + "/scripts/play"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return e2e::runProgram(argv, {{"TARVO_BUILD", e2e::kBox.substr(0, e2e::kBox.rfind('/'))}});
+}
+
+// A designer's own maps, written by hand: ./tarvo play compiles them into the receiver's
+// pack folder and the game starts right in the first map or the one asked for; solved,
+// it ends the pack, and the progress saved names it. The player's own progress file is
+// back when the game ends.
+TEST_F(Game, PlayingATextPackStartsItsMapAndPutsTheProgressFileBack) {
     if (!std::string(TARVO_EMULATOR).empty()) GTEST_SKIP() << "scripts/play runs on the PC";
     TempDir design;
-    std::string text =
-        "Title: Mine\nAuthor: Me\nMap: 1 First steps\n#######\n#P-o-T#\n#----E#\n#######\n";
+    std::string text = "Title: Mine\nAuthor: Me\nMap: 1 First steps\n#######\n#P-o-T#\n#----E#\n"
+                       "#######\n\nMap: 2 Back\n#####\n#E-P#\n#####\n";
     std::string pack = design.write("first.txt", text);
-    std::string build = e2e::kBox.substr(0, e2e::kBox.rfind('/'));
-    writePluginFile("tarvo.stat", statText("internal", 3));
-    e2e::Run run = e2e::runProgram({std::string(TARVO_SOURCE) + "/scripts/play", pack, "--headless",
-                                    "--root", root.path, "--keys", "1 OK moves:RRRDR. 3 OK"},
-                                   {{"TARVO_BUILD", build}});
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_NE(run.out.find("Gamefile: /lib/quorin/plugins/first.map\nName: Mine   Author: Me"),
-              std::string::npos)
-        << run.out;
-    EXPECT_EQ(pluginFile("tarvo.stat"), statText("/lib/quorin/plugins/first.map", 1));
-    EXPECT_EQ(pluginFile("tarvo.stat.before-play"), statText("internal", 3));
+    struct Case {
+        std::vector<std::string> map;
+        std::string moves; // solve the map asked for, and only that one, to the pack's end
+    } cases[] = {{{}, "moves:RRRDR. moves:LL."},
+                 {{"--map", "2"}, "moves:LL."},
+                 {{"--map=1"}, "moves:RRRDR. moves:LL."}};
+    for (const Case& c : cases) {
+        writePluginFile("tarvo.stat", statText("internal", 3));
+        std::vector<std::string> args = {pack};
+        args.insert(args.end(), c.map.begin(), c.map.end());
+        args.insert(args.end(), {"--headless", "--root", root.path, "--keys", c.moves + " 3 OK"});
+        e2e::Run run = playScript(args);
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find("Gamefile: /lib/quorin/plugins/first.map\nName: Mine   Author: Me"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_NE(run.out.find("write '/lib/quorin/plugins/tarvo.stat'"), std::string::npos)
+            << run.out;
+        EXPECT_EQ(pluginFile("tarvo.stat"), statText("internal", 3));
+        EXPECT_FALSE(fs::exists(root.path + "/" + kPluginDir + "tarvo.stat.before-play"));
+    }
     textpack::Compiled compiled = textpack::compile(text);
     EXPECT_EQ(pluginFile("first.map"), std::string(compiled.bytes.begin(), compiled.bytes.end()));
+}
+
+// However the game ends, the player's progress file comes back, or none stays when
+// there was none; a map that the pack lacks is refused before anything is touched.
+TEST_F(Game, PlayPutsTheProgressFileBackAfterAnErrorAndRefusesAMissingMap) {
+    if (!std::string(TARVO_EMULATOR).empty()) GTEST_SKIP() << "scripts/play runs on the PC";
+    TempDir design;
+    std::string pack =
+        design.write("one.txt", "Title: One\nAuthor: Me\nMap: 1 a\n#####\n#P-E#\n#####\n");
+    std::string statPath = root.path + "/" + kPluginDir + "tarvo.stat";
+    for (bool had : {true, false}) {
+        if (had)
+            writePluginFile("tarvo.stat", statText("internal", 3));
+        else
+            fs::remove(statPath);
+        // The script runs out inside the map: tarvo-box fails.
+        e2e::Run run = playScript({pack, "--headless", "--root", root.path, "--keys", "wait:5"});
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_EQ(fs::exists(statPath), had);
+        EXPECT_EQ(pluginFile("tarvo.stat"), had ? statText("internal", 3) : "");
+        EXPECT_FALSE(fs::exists(statPath + ".before-play"));
+    }
+    writePluginFile("tarvo.stat", statText("internal", 3));
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    } bad[] = {{{pack, "--map", "2"}, "has 1 maps: there is no map 2"},
+               {{pack, "--map", "0"}, "--map 0: give the map's number"},
+               {{pack, "--map"}, "--map needs a map number"},
+               {{"--map", "1"}, "starts a map of the pack given first"}};
+    for (const Case& c : bad) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--headless", "--root", root.path, "--keys", "3 OK"});
+        e2e::Run run = playScript(args);
+        EXPECT_EQ(run.status, 2) << c.says;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "") << c.says; // the game did not start
+    }
+    EXPECT_EQ(pluginFile("tarvo.stat"), statText("internal", 3));
+    // A progress file kept aside by an earlier play that was stopped too hard to put it
+    // back is never overwritten: play says what to do and stops.
+    writePluginFile("tarvo.stat.before-play", statText("internal", 5));
+    e2e::Run run = playScript({pack, "--headless", "--root", root.path, "--keys", "3 OK"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("left from an earlier play"), std::string::npos) << run.err;
+    EXPECT_EQ(pluginFile("tarvo.stat.before-play"), statText("internal", 5));
+    EXPECT_EQ(pluginFile("tarvo.stat"), statText("internal", 3));
+}
+
+// Ctrl+C in the terminal stops the game and play alike: the progress file is back.
+TEST_F(Game, PlayPutsTheProgressFileBackWhenStoppedByCtrlC) {
+    if (!std::string(TARVO_EMULATOR).empty()) GTEST_SKIP() << "scripts/play runs on the PC";
+    TempDir design;
+    std::string pack =
+        design.write("one.txt", "Title: One\nAuthor: Me\nMap: 1 a\n#####\n#P-E#\n#####\n");
+    writePluginFile("tarvo.stat", statText("internal", 3));
+    std::string stat = root.path + "/" + kPluginDir + "tarvo.stat";
+    // play in a process group of its own, as a terminal starts it (job control on); the
+    // interrupt goes to the whole group once the game is under way (its progress file is
+    // in place).
+    std::string command =
+        "set -m; \"$0\" \"$1\" --headless --root \"$2\" --keys wait:100000000 & p=$!; "
+        "until grep -q one.map \"$3\"; do sleep 0.05; done; sleep 0.2; kill -INT -- -$p; "
+        "wait $p; echo \"status $?\"";
+    e2e::Run run = e2e::runProgram(
+        {"bash", "-c", command, std::string(TARVO_SOURCE) + "/scripts/play", pack, root.path, stat},
+        {{"TARVO_BUILD", e2e::kBox.substr(0, e2e::kBox.rfind('/'))}}, 60000);
+    EXPECT_NE(run.out.find("status 130"), std::string::npos) << run.out << run.err;
+    EXPECT_EQ(pluginFile("tarvo.stat"), statText("internal", 3));
+    EXPECT_FALSE(fs::exists(stat + ".before-play"));
 }
 
 TEST_F(Game, HomeInAMapAsksAndOkPlaysItAgainWhileHomeGoesBackToTheMenu) {
@@ -258,6 +346,38 @@ TEST_F(Game, HomeInAMapAsksAndOkPlaysItAgainWhileHomeGoesBackToTheMenu) {
     EXPECT_NE(shot("moved.png").pixels, shot("fresh.png").pixels);
     EXPECT_EQ(shot("again.png").pixels, shot("fresh.png").pixels);
     EXPECT_EQ(shot("menu-again.png").pixels, shot("menu.png").pixels);
+}
+
+// A HOME held down in a map, as a real key press lasts several polls, leaves the map
+// and waits at the "VERLOREN" question just as a tap does; a held OK answers it once.
+TEST_F(Game, AHeldHomeInAMapAsksAsATapDoes) {
+    e2e::Run run = play("1 OK HOME shot:tap.png HOME HOME "
+                        "1 OK HOME*30 shot:held.png OK*30 shot:again.png HOME*30 HOME*30 "
+                        "shot:menu.png 3 HOME");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(shot("held.png").pixels, shot("tap.png").pixels);
+    EXPECT_NE(shot("again.png").pixels, shot("tap.png").pixels); // the map again
+    EXPECT_NE(shot("menu.png").pixels, shot("again.png").pixels);
+}
+
+// The headless example of the README, as written there, in a folder of its own: a new
+// --root folder is set up as the data directory is, so the progress is saved.
+TEST(Readme, TheHeadlessExampleWorksAsWritten) {
+    std::ifstream in(std::string(TARVO_SOURCE) + "/README.md");
+    std::string line, example;
+    while (std::getline(in, line))
+        if (line.find("build/tarvo-box --headless --root") != std::string::npos) example = line;
+    ASSERT_NE(example, "") << "no headless example in the README";
+    std::string command = example.substr(0, example.find('#'));
+    TempDir here;
+    std::string rootAt = command.find("/tmp/rx") == std::string::npos ? "" : "/tmp/rx";
+    ASSERT_NE(rootAt, "") << command;
+    command.replace(command.find(rootAt), rootAt.size(), here.path + "/rx");
+    command.replace(command.find("build/tarvo-box"), 15, e2e::kBox);
+    e2e::Run run = e2e::runProgram({"sh", "-c", "cd \"$0\" && " + command, here.path});
+    ASSERT_EQ(run.status, 0) << command << "\n" << run.out << run.err;
+    EXPECT_TRUE(fs::exists(here.path + "/menu.png"));
+    EXPECT_EQ(here.read("rx/lib/quorin/plugins/tarvo.stat"), statText("internal", 1));
 }
 
 TEST_F(Game, KeyZeroTogglesTheBackgroundInTheMenu) {

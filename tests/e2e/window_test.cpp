@@ -243,7 +243,11 @@ TEST_F(WindowTest, TheKeyboardIsTheRemoteControl) {
     xdotool({"keydown", "Right"});
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     xdotool({"keyup", "Right"});
-    xdotool({"key", "Return", "r", "KP_5", "F1", "Escape", "m", "F8"});
+    // OK held down is one press, however long.
+    xdotool({"keydown", "Return"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    xdotool({"keyup", "Return"});
+    xdotool({"key", "r", "KP_5", "F1", "Escape", "m", "F8"});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     xdotool({"key", "3"});
     ASSERT_EQ(finish(), 0) << seen;
@@ -258,8 +262,8 @@ TEST_F(WindowTest, TheKeyboardIsTheRemoteControl) {
         polls.push_back(poll);
         keys.push_back(key);
     }
-    // The held key is reported at every poll: the filter passes it again after exactly
-    // rcblk_rep + 1 polls. Each tap passes once.
+    // The held arrow is reported at every poll: the filter passes it again after exactly
+    // rcblk_rep + 1 polls. The held OK and each tap pass once.
     ASSERT_GE(keys.size(), 9u) << seen;
     EXPECT_EQ(keys[0], 10);
     EXPECT_EQ(keys[1], 10);
@@ -269,6 +273,21 @@ TEST_F(WindowTest, TheKeyboardIsTheRemoteControl) {
     EXPECT_EQ(std::vector<int>(keys.begin() + long(taps), keys.end()),
               (std::vector<int>{14, 19, 5, 23, 31, 113, 20, 3}))
         << seen;
+}
+
+// The scripts lead the way, then the keyboard plays on, as ./tarvo play starts a map.
+TEST_F(WindowTest, WithThenKeyboardTheKeyboardTakesOverWhenTheScriptEnds) {
+    std::string missing = missingForWindow("xdotool", "xdotool");
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    start({"--keys", "RIGHT UP", "--then-keyboard"});
+    focusWindow();
+    xdotool({"key", "3"});
+    ASSERT_EQ(finish(), 0) << seen;
+    std::vector<std::string> passed = e2e::linesStartingWith(seen, "probe: poll ");
+    ASSERT_EQ(passed.size(), 3u) << seen;
+    EXPECT_EQ(passed[0], "probe: poll 1 key 10");
+    EXPECT_EQ(passed[1], "probe: poll 3 key 12");
+    EXPECT_EQ(passed[2].substr(passed[2].size() - 6), " key 3") << passed[2];
 }
 
 TEST_F(WindowTest, F12SavesNumberedScreenshotsIntoTheCurrentDirectory) {

@@ -312,7 +312,16 @@ class Compiler {
             result.maps[*lastMap].lastLine = line;
     }
 
-    void gridRow(const std::u32string& line, int number) {
+    // One row of a map's grid: its cells, each with its place. Spaces after the row are
+    // one fault of their own, and the row is measured without them.
+    void gridRow(const std::u32string& text, int number) {
+        std::size_t cellsEnd = text.find_last_not_of(U" \t") + 1; // the line is not blank
+        std::u32string line = text.substr(0, cellsEnd);
+        if (cellsEnd < text.size()) {
+            error({number, int(cellsEnd) + 1},
+                  "trailing spaces after the row's last cell (a grid row ends at its last cell)");
+            mapText.faulty = true;
+        }
         Bytes row;
         std::vector<Place> places;
         for (std::size_t i = 0; i < line.size();) {

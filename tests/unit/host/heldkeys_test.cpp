@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "host/keys.h"
 #include "heldkeys.h"
+#include "host/keys.h"
 
 namespace {
 
-// A keyboard's story, one step a letter: a key (a or b, pressing RIGHT or LEFT) going
-// down (A, B) or up (a, b), a poll (.), or the keyboard lost (!). The keys that the
-// polls report are written R, L or - for none.
+// A keyboard's story, one step a letter: a key (a, b, h, pressing RIGHT, LEFT, HOME)
+// going down (A, B, H) or up (a, b, h), a poll (.), or the keyboard lost (!). The keys
+// that the polls report are written R, L, H or - for none.
 std::string play(const std::string& steps) {
     host::HeldKeys keys;
     std::string polls;
@@ -20,10 +20,16 @@ std::string play(const std::string& steps) {
         case 'B': keys.down(2, KeyLeft); break;
         case 'a': keys.up(1); break;
         case 'b': keys.up(2); break;
+        case 'H': keys.down(3, KeyHome); break;
+        case 'h': keys.up(3); break;
         case '!': keys.releaseAll(); break;
         case '.': {
             std::uint16_t code = keys.poll();
-            polls += code == KeyRight ? 'R' : code == KeyLeft ? 'L' : code == KeyNone ? '-' : '?';
+            polls += code == KeyRight  ? 'R'
+                     : code == KeyLeft ? 'L'
+                     : code == KeyHome ? 'H'
+                     : code == KeyNone ? '-'
+                                       : '?';
             break;
         }
         default: ADD_FAILURE() << "unknown step " << step;
@@ -47,6 +53,11 @@ TEST(HeldKeys, AHeldKeyAtEveryPollATapOnceAndSeparatePressesApart) {
         {"AB.a.b.", "RL-"},   // both tapped before a poll: both reported
         {"A..!...", "RR---"}, // the keyboard lost: nothing held any more
         {"Aa!..", "R-"},      // a press not yet reported is kept
+        // HOME (and OK) held down are one press: reported once, however long.
+        {"H....h..", "H-----"},
+        {"H..h.H..h.", "H--H--"}, // two presses held: once each
+        {"H.hH...h.", "H-H--"},   // again at once: a keyless poll between
+        {"A.H..h..", "RH-RR"},    // an arrow held under it repeats again once HOME is up
     };
     for (const Case& c : cases) EXPECT_EQ(play(c.steps), c.polls) << c.steps;
 }

@@ -37,7 +37,9 @@ TEST(KeyScript, TokensGiveTheirPolls) {
         std::vector<int> polls;
     } cases[] = {
         {"RIGHT", {KeyRight, N}},
-        {"home*3 ok", {KeyHome, KeyHome, KeyHome, N, KeyOk, N}},
+        {"left*3 ok", {KeyLeft, KeyLeft, KeyLeft, N, KeyOk, N}},
+        // A held OK or HOME is one press: reported in the first poll only.
+        {"home*3 OK*2 home*1", {KeyHome, N, N, N, KeyOk, N, N, KeyHome, N}},
         {"wait:2 7 wait:0", {N, N, 7, N}},
         {"# a comment\nRED   # another\n\tblue", {KeyRed, N, KeyBlue, N}},
         {"shot:a.png UP shot:b.png", {1000, KeyUp, N, 1003}},

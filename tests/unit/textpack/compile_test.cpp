@@ -101,6 +101,10 @@ TEST(Compile, NamesEachErrorWhereItIs) {
         {"ragged row", "Map: 1 a\n###\n#P#-\n###\n", 3, 4,
          "ragged row: 4 cells, the map's first row has 3"},
         {"short row", "Map: 1 a\n###\n#P\n", 3, 3, "ragged row: 2 cells"},
+        // Spaces after a row are its one fault: the row and those after it are not ragged.
+        {"trailing spaces on the first row", "Map: 1 a\n###  \n#P#\n###\n", 2, 4,
+         "trailing spaces after the row's last cell"},
+        {"a trailing tab", "Map: 1 a\n###\n#P#\t\n###\n", 3, 4, "trailing spaces after the row"},
         {"unknown character", "Map: 1 a\n#P#\n#?#\n", 3, 2, "unknown character '?'"},
         {"unknown non-ASCII character", "Map: 1 a\n#P\xC3\xA9\n", 2, 3,
          "unknown character '\xC3\xA9' (U+00E9)"},
