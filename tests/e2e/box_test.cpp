@@ -293,7 +293,7 @@ TEST(Box, HelpTellsTheOptionsAndTheKeys) {
     for (const char* text :
          {"--headless", "--root DIR", "--keys SCRIPT", "--keys-file FILE", "--shot FILE.png",
           "--param NAME=VALUE", "--scale N", "--fullscreen", "--tv IMAGE", "--font FILE",
-          "Escape or Home", "F5 or R", "Backspace or F1", "screenshot  F12",
+          "--then-keyboard", "Escape or Home", "F5 or R", "Backspace or F1", "screenshot  F12",
           "builtin:", "moves:MOVES", "wait:N", "shot:FILE.png"})
         EXPECT_NE(run.out.find(text), std::string::npos) << text;
 }
