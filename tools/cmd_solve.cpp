@@ -27,6 +27,9 @@ const char* const kSolveHelp =
     "search has come. Without --map every map of the pack is solved in turn and a table\n"
     "printed, one line a map. Every solution is replayed through the game's own turn\n"
     "before it is printed. PACK is a pack file or the word builtin; FILE.txt a text pack.\n"
+    "The search never tries undo (HELP). On a map with a laser switch, or a conveyor\n"
+    "switch and conveyors, undo can switch the beams or reverse the conveyors with nothing\n"
+    "on a switch; there the summary says what holds without undo, and nothing is proven.\n"
     "\n"
     "  --map N            the map with number N (0: the first map of the pack)\n"
     "  --optimal          find a solution with the fewest turns and prove it so; when a\n"
@@ -38,7 +41,8 @@ const char* const kSolveHelp =
     "                     its map, the rest of the text as it was\n"
     "\n"
     "Exit status: 0 solved (every map, without --map); 1 proven unsolvable: every state\n"
-    "reachable was seen; 2 a limit reached without a solution; 3 bad input or a fault.\n";
+    "reachable was seen; 2 a limit reached without a solution, or none without undo\n"
+    "where undo can matter; 3 bad input or a fault.\n";
 
 namespace {
 
@@ -141,6 +145,11 @@ void showProgress(const SolveProgress& p) {
                  p.seconds);
 }
 
+// What the summary says of undo on a map where it can matter (SolveReport::undoLeftOut).
+constexpr const char* kUndoUntried =
+    "the search does not try, can switch the beams or reverse the conveyors with nothing on a "
+    "switch, and may do better";
+
 const char* limitName(SolveStatus status) {
     return status == SolveStatus::MemoryLimit ? "memory limit" : "time limit";
 }
@@ -148,7 +157,8 @@ const char* limitName(SolveStatus status) {
 int exitStatus(const SolveReport& report) {
     switch (report.status) {
     case SolveStatus::Solved: return kExitSolved;
-    case SolveStatus::Unsolvable: return kExitUnsolvable;
+    // Unsolvable without undo is no proof where undo can matter: no verdict.
+    case SolveStatus::Unsolvable: return report.undoLeftOut ? kExitLimit : kExitUnsolvable;
     case SolveStatus::Fault: return kExitError;
     default: return kExitLimit;
     }
@@ -192,21 +202,31 @@ void printSummary(const SolveOptions& options, int number, const MapState& board
     switch (r.status) {
     case SolveStatus::Solved:
         std::fprintf(stderr, "solved in %zu turns, ", r.moves.size());
-        if (r.proven) {
+        if (r.proven && r.undoLeftOut) {
+            std::fprintf(stderr, "not proven shortest: shortest without undo, which %s\n",
+                         kUndoUntried);
+        } else if (r.proven) {
             std::fprintf(stderr, "proven shortest\n");
         } else if (options.optimal) {
             std::fprintf(stderr,
-                         "not proven shortest: the %s stopped the proof; no solution "
+                         "not proven shortest: the %s stopped the proof; no solution%s "
                          "has fewer than %d turns\n",
-                         limitName(r.stoppedBy), r.lowerBound);
+                         limitName(r.stoppedBy), r.undoLeftOut ? " without undo" : "",
+                         r.lowerBound);
         } else {
             std::fprintf(stderr, "not proven shortest (--optimal proves it)\n");
         }
         break;
     case SolveStatus::Unsolvable:
-        std::fprintf(stderr,
-                     "unsolvable: every state it can reach was seen or shown hopeless, and none "
-                     "solves it\n");
+        if (r.undoLeftOut) {
+            std::fprintf(stderr,
+                         "no solution without undo: every state it can reach without undo was "
+                         "seen or shown hopeless, and none solves it; undo, which %s\n",
+                         kUndoUntried);
+        } else {
+            std::fprintf(stderr, "unsolvable: every state it can reach was seen or shown "
+                                 "hopeless, and none solves it\n");
+        }
         break;
     case SolveStatus::Fault:
         std::fprintf(stderr, "the solver failed (a state outside its key, or a solution that "
@@ -235,8 +255,8 @@ void printSummary(const SolveOptions& options, int number, const MapState& board
 
 const char* statusWord(const SolveReport& r) {
     switch (r.status) {
-    case SolveStatus::Solved: return r.proven ? "yes" : "no";
-    case SolveStatus::Unsolvable: return "unsolvable";
+    case SolveStatus::Solved: return !r.proven ? "no" : r.undoLeftOut ? "no undo" : "yes";
+    case SolveStatus::Unsolvable: return r.undoLeftOut ? "none no undo" : "unsolvable";
     case SolveStatus::Fault: return "FAULT";
     case SolveStatus::MemoryLimit: return "memory";
     default: return "time";

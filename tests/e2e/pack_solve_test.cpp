@@ -59,6 +59,22 @@ TEST_F(PackSolve, ExitStatusSaysUnsolvableOrWhichLimit) {
     EXPECT_NE(run.err.find("the memory limit of 1 MB was reached"), std::string::npos) << run.err;
 }
 
+// Undo takes back the step onto the conveyor switch but not the pass's memory of it: the
+// next pass reverses the conveyor with nobody on the switch, and the player rides it to
+// the exit. The search never tries undo, so it claims nothing there.
+TEST(PackSolveUndo, NoVerdictWhereUndoCanMatter) {
+    TempDir dir;
+    std::string pack = dir.write(
+        "undo.map",
+        PackBuilder().name("Undo").author("Tests").map(1, "Switch", {"SP4E"}).end().bytes);
+    e2e::Run run = e2e::runPack({"solve", pack, "--map", "1", "--optimal"});
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("no solution without undo"), std::string::npos) << run.err;
+    e2e::Run sim = e2e::runPack({"sim", pack, "--map", "1", "--moves", "LzR.."});
+    EXPECT_NE(sim.out.find("\"doexit\":1"), std::string::npos) << sim.out;
+}
+
 TEST_F(PackSolve, WithoutAMapEveryMapGetsALine) {
     e2e::Run run = e2e::runPack({"solve", pack, "--time-limit", "0.3", "--jobs", "2"});
     EXPECT_EQ(run.status, 2) << run.err; // the worst of the three

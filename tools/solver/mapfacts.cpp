@@ -517,6 +517,15 @@ MapFacts analyseMap(const MapState& start) {
     return facts;
 }
 
+bool undoCanMatter(const MapFacts& facts) {
+    bool laserSwitch = false, conveyorSwitch = false;
+    for (const CellFacts& cell : facts.cells) {
+        laserSwitch = laserSwitch || cell.canHaveTile(LaserSwitch);
+        conveyorSwitch = conveyorSwitch || cell.canHaveTile(ConveyorSwitch);
+    }
+    return laserSwitch || (conveyorSwitch && facts.conveyors);
+}
+
 namespace {
 
 // Boxes taken as fixed while asking whether another can move: the deepest chain of boxes

@@ -69,6 +69,14 @@ struct MapFacts {
 // The facts of a map about to be played from start (as startMap leaves it).
 MapFacts analyseMap(const MapState& start);
 
+// Whether undo can bring about a state that no other turns can. Undo takes the board back
+// to before the last step, but not the update pass's memory of the switches: after a step
+// onto or off a switch is taken back, the next pass sees a change and switches the beams
+// or reverses the conveyors, with nothing on the switch that would. On a map with a laser
+// switch, or with a conveyor switch and conveyors, a search without undo proves nothing
+// about play with it.
+bool undoCanMatter(const MapFacts& facts);
+
 // The fewest steps from any of the cells from to each cell, over the cells a player can
 // stand on, boxes and doors not counted; -1 where none leads.
 std::vector<int> playerWalk(const MapState& start, const MapFacts& facts,

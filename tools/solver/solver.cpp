@@ -227,6 +227,7 @@ class Searcher {
         std::size_t macroBytes_ = 0;
     };
     Clock::time_point began() const { return began_; }
+    const MapFacts& facts() const { return facts_; }
 
   private:
     struct Scratch {
@@ -1033,6 +1034,7 @@ SolveReport solveMap(const MapState& start, const RuleState& rules, bool optimal
         report.status = SolveStatus::Fault;
     }
     if (report.status != SolveStatus::Solved) report.moves.clear();
+    report.undoLeftOut = undoCanMatter(searcher.facts());
     report.seconds = secondsSince(searcher.began());
     return report;
 }

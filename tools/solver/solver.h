@@ -35,6 +35,10 @@ struct SolveReport {
     std::uint64_t stored = 0;                    // distinct states kept
     double seconds = 0;
     std::size_t peakBytes = 0; // the largest the search's tables grew
+    // The search never tries undo, and on this map undo can bring about states that no
+    // other turns can (undoCanMatter): status, proven and lowerBound then speak of play
+    // without undo only. A solution found is a solution all the same.
+    bool undoLeftOut = false;
 };
 
 // What a running search reports now and then.

@@ -171,6 +171,29 @@ TEST_F(Solver, ThreadsFindTheSameSolution) {
     EXPECT_EQ(two.expanded, one.expanded);
 }
 
+// The search never tries undo. Where undo can switch beams or reverse conveyors with
+// nothing on a switch, the report says its verdict holds without undo only: here undo
+// takes back the step onto the switch, the next pass reverses the conveyor all the same,
+// and the player rides it to the exit.
+TEST_F(Solver, SaysWhereUndoCanMatter) {
+    const struct {
+        Grid rows;
+        bool undoLeftOut;
+    } cases[] = {
+        {{"SP4E"}, true},     // a conveyor switch and a conveyor
+        {{"LP-E"}, true},     // a laser switch
+        {{"SP-E"}, false},    // a conveyor switch, but no conveyor to reverse
+        {{"P-o-T-x"}, false}, // no switch
+    };
+    for (const auto& c : cases) {
+        SolveReport report = solve(c.rows);
+        EXPECT_EQ(report.undoLeftOut, c.undoLeftOut) << c.rows[0];
+    }
+    SolveReport report = solve({"SP4E"});
+    EXPECT_EQ(report.status, SolveStatus::Unsolvable); // without undo
+    expectSolvedBy("LzR..");
+}
+
 TEST_F(Solver, ReplayChecksTheWholeString) {
     load({"P-E"});
     EXPECT_TRUE(replaySolves(board, rules, "RR."));
