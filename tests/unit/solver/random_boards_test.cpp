@@ -7,7 +7,8 @@
 // and every solution it gives must win; along the shortest solution every pruning rule
 // must let each state through.
 //
-// TARVO_RANDOM_BOARDS (environment) sets how many random boards are checked, and
+// TARVO_RANDOM_BOARDS (environment) sets how many random boards are checked,
+// TARVO_RANDOM_FIRST the number of the first (each board is made from its number), and
 // TARVO_RANDOM_STATES how many states the plain search may store per board; `./tarvo
 // solver-check` runs thousands of them.
 #include <gtest/gtest.h>
@@ -262,10 +263,11 @@ TEST(RandomBoards, OnceWrong) {
 }
 
 TEST(RandomBoards, VerdictsMatchAPlainSearch) {
-    std::size_t boards = fromEnvironment("TARVO_RANDOM_BOARDS", TARVO_RANDOM_BOARDS);
+    std::size_t first = fromEnvironment("TARVO_RANDOM_FIRST", 0);
+    std::size_t boards = first + fromEnvironment("TARVO_RANDOM_BOARDS", TARVO_RANDOM_BOARDS);
     std::size_t mostStates = fromEnvironment("TARVO_RANDOM_STATES", 4000);
     Tally tally;
-    for (std::size_t board = 0; board < boards; ++board) {
+    for (std::size_t board = first; board < boards; ++board) {
         Random random{std::uint32_t(board) * 2654435761u + 12345u};
         int width = 3 + random.below(5), height = 3 + random.below(4);
         Grid rows = randomBoard(random, width, height);
@@ -277,7 +279,7 @@ TEST(RandomBoards, VerdictsMatchAPlainSearch) {
                 "the solver stopped by a limit %d times\n",
                 tally.boards, tally.solved, tally.unsolvable, tally.undecided, tally.solverStopped);
     // The boards must hold both kinds of verdict to test them.
-    if (boards >= 100) {
+    if (tally.boards >= 100) {
         EXPECT_GT(tally.solved, tally.boards / 10);
         EXPECT_GT(tally.unsolvable, tally.boards / 10);
     }
