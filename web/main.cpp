@@ -73,10 +73,16 @@ void sleepMillis(std::uint64_t micros) {
     emscripten_sleep(unsigned((micros + 999) / 1000));
 }
 
-// Waits for a key pressed after the game ended; that key does nothing else.
-void waitForKey() {
+// Set by the page's "Start again" while the game has ended.
+bool restartAsked = false;
+
+// Waits, after the game ended, for a key of the remote or the page's "Start again"; that
+// key does nothing else.
+void waitForRestart() {
     keys.releaseAll();
-    while (keys.poll() == KeyNone) emscripten_sleep(50);
+    restartAsked = false;
+    while (!restartAsked && keys.poll() == KeyNone) emscripten_sleep(50);
+    restartAsked = false;
     keys.releaseAll();
 }
 
@@ -126,6 +132,11 @@ EMSCRIPTEN_KEEPALIVE const char* web_key_table() {
     return table.c_str();
 }
 
+// The page's "Start again": starts the game again once it has ended (else nothing).
+EMSCRIPTEN_KEEPALIVE void web_restart() {
+    restartAsked = true;
+}
+
 // A level pack that the player opened: puts it into the plug-in folder, where key 2
 // offers it. Returns a line for the player: "ok: ..." or "error: ...".
 EMSCRIPTEN_KEEPALIVE const char* web_open_pack(const char* name, const std::uint8_t* bytes,
@@ -162,6 +173,6 @@ int main() {
         std::fflush(stdout);
         present();
         pageGameEnded(result);
-        waitForKey();
+        waitForRestart();
     }
 }

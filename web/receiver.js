@@ -65,6 +65,8 @@ function tarvoWithText(text, call) {
 Module.tarvoKeyDown = (name, id) => tarvoWithText(name, (at) => _web_key_down(at, id));
 Module.tarvoKeyUp = (id) => _web_key_up(id);
 Module.tarvoKeysReleased = () => _web_keys_released();
+// Starts the game again after it ended.
+Module.tarvoRestart = () => _web_restart();
 
 // The keyboard's keys: [remote key, keyboard keys] a row.
 Module.tarvoKeyTable = () =>

@@ -11,6 +11,8 @@
   const context = canvas.getContext('2d');
   const message = document.getElementById('message');
   const storage = document.getElementById('storage');
+  const tv = document.getElementById('tv');
+  const ended = document.getElementById('ended');
   let ready = false;
 
   function say(text, isError) {
@@ -35,10 +37,14 @@
     },
     tarvoStarted() {
       document.body.dataset.game = 'running';
+      ended.hidden = true;
       say('');
     },
     tarvoEnded(result) {
       document.body.dataset.game = 'ended';
+      document.getElementById('ended-why').textContent =
+        result === 0 ? 'You left the game.' : `The game stopped with an error (${result}).`;
+      ended.hidden = false;
       say((result === 0 ? 'You left the game.' : 'The game stopped with an error.') +
           ' Press a key of the remote (Enter, say) to start it again.', result !== 0);
     },
@@ -130,11 +136,22 @@
     document.body.classList.remove('dropping');
     openPacks([...event.dataTransfer.files]);
   });
-  // The screen as large as the window allows in whole multiples of its pixels, so that
-  // each pixel stays as wide as the others; in a smaller window it shrinks to fit.
+  document.getElementById('restart').addEventListener('click', () => {
+    if (ready) Module.tarvoRestart();
+    canvas.focus();
+  });
+
+  // The screen as large as the window allows in whole multiples of its pixels, counted in
+  // the display's own pixels, so that each pixel stays as wide as the others; in a window
+  // smaller than the screen it shrinks to fit.
   function fit() {
-    const room = Math.min((window.innerWidth - 32) / width, (window.innerHeight - 32) / height);
-    canvas.style.width = room >= 2 ? `${width * Math.floor(room)}px` : '';
+    const ratio = window.devicePixelRatio || 1;
+    const top = tv.getBoundingClientRect().top + window.scrollY;
+    const roomX = (document.documentElement.clientWidth - 32) * ratio / width;
+    const roomY = (window.innerHeight - top - 16) * ratio / height;
+    const room = Math.min(roomX, roomY);
+    const times = room >= 1 ? Math.floor(room) : Math.max(room, 0.1);
+    tv.style.width = `${(width * times) / ratio}px`;
   }
   window.addEventListener('resize', fit);
   fit();

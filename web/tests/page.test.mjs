@@ -244,10 +244,6 @@ describe('the page', () => {
     await page.waitForFunction(() => document.body.dataset.storage === 'saved');
     assert.ok(lines.includes("write '/lib/quorin/plugins/tarvo.stat'..."), lines.join('\n'));
     assert.match(await page.locator('#message').innerText(), /You left the game/);
-    // A key of the remote starts the game again, and that key does nothing else.
-    await press('1');
-    await page.waitForFunction(() => document.body.dataset.game === 'running');
-    await expectScreen('menu');
 
     lines.length = 0;
     await open();
@@ -255,6 +251,59 @@ describe('the page', () => {
     await press('1');
     await expectScreen('select');
     await press('Escape');
+  });
+
+  test('shows over the last picture that the game has ended, and starts it again by the ' +
+       'button or by a key', async () => {
+    const overlay = page.locator('#ended');
+    assert.equal(await overlay.isVisible(), false);
+    await press('3', 'Escape');
+    await page.waitForFunction(() => document.body.dataset.game === 'ended');
+    assert.equal(await overlay.isVisible(), true);
+    assert.match(await overlay.innerText(), /The game has ended[\s\S]*You left the game/);
+    await page.click('#restart');
+    await page.waitForFunction(() => document.body.dataset.game === 'running');
+    assert.equal(await overlay.isVisible(), false);
+    await expectScreen('menu');
+
+    // A key of the remote starts it too, and that key does nothing else.
+    await press('3', 'Escape');
+    await page.waitForFunction(() => document.body.dataset.game === 'ended');
+    await press('1');
+    await page.waitForFunction(() => document.body.dataset.game === 'running');
+    await expectScreen('menu');
+  });
+
+  test('scales the screen up in whole multiples of its pixels as the window grows', async () => {
+    const shown = () => page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      const box = canvas.getBoundingClientRect();
+      return { width: box.width, height: box.height, right: box.right, bottom: box.bottom,
+               rendering: getComputedStyle(canvas).imageRendering };
+    });
+    const cases = [
+      { viewport: { width: 1100, height: 650 }, width: 720 },
+      { viewport: { width: 1600, height: 1300 }, width: 1440 },
+      { viewport: { width: 2600, height: 1900 }, width: 2160 },
+      // Smaller than the screen: it shrinks to fit the window.
+      { viewport: { width: 600, height: 500 } },
+      { viewport: { width: 1000, height: 400 } },
+    ];
+    for (const c of cases) {
+      const what = JSON.stringify(c.viewport);
+      await page.setViewportSize(c.viewport);
+      await page.waitForTimeout(100);
+      const box = await shown();
+      assert.equal(box.rendering, 'pixelated');
+      assert.ok(Math.abs(box.height - box.width * 576 / 720) < 0.5, what);
+      if (c.width) {
+        assert.equal(box.width, c.width, what);
+      } else {
+        assert.ok(box.width < 720 && box.right <= c.viewport.width &&
+                  box.bottom <= c.viewport.height, `${what}: ${JSON.stringify(box)}`);
+      }
+    }
+    await page.setViewportSize({ width: 1100, height: 650 });
   });
 
   test('plays a map of a pack file opened through the page', async () => {
