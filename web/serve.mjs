@@ -13,6 +13,7 @@ const types = {
   '.wasm': 'application/wasm',
   '.png': 'image/png',
   '.map': 'application/octet-stream',
+  '.txt': 'text/plain; charset=utf-8',
 };
 
 // Starts serving folder on 127.0.0.1:port (0: a free port); resolves to the server once it

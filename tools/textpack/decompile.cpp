@@ -38,11 +38,6 @@ std::string nameOf(const Chunk& chunk) {
     return utf8FromLatin1(chunk.payload, chunk.length - 1);
 }
 
-// The name line of a keyword: no blank after the colon when the name is empty.
-std::string nameLine(const char* keyword, const std::string& name) {
-    return std::string(keyword) + (name.empty() ? "" : " " + name) + "\n";
-}
-
 // A map chunk in the readable form, or "" when only the raw form gives it back: its
 // number (1-255), one name chunk and one grid chunk filling the payload, a grid that the
 // game loads.
@@ -57,13 +52,22 @@ std::string mapSection(const Chunk& map) {
     if (!gridFitsRecord(grid.payload, grid.length)) return "";
     int width = grid.payload[0], height = grid.payload[1];
     if (grid.length != 2 + std::size_t(width) * height) return "";
-    std::string out = "Map: " + std::to_string(map.payload[0]);
-    std::string mapName = nameOf(name);
-    out += mapName.empty() ? "\n" : " " + mapName + "\n";
+    return mapText(map.payload[0], nameOf(name), width, height, grid.payload + 2);
+}
+
+} // namespace
+
+std::string nameLine(const char* keyword, std::string_view name) {
+    return std::string(keyword) + (name.empty() ? "" : " " + std::string(name)) + "\n";
+}
+
+std::string mapText(int number, std::string_view name, int width, int height,
+                    const std::uint8_t* cells) {
+    std::string out = nameLine(("Map: " + std::to_string(number)).c_str(), name);
     char escape[8];
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            std::uint8_t cell = grid.payload[2 + y * width + x];
+            std::uint8_t cell = cells[y * width + x];
             if (char c = charFromCell(cell)) {
                 out += c;
             } else {
@@ -76,13 +80,29 @@ std::string mapSection(const Chunk& map) {
     return out;
 }
 
-std::string rawSection(const Chunk& chunk) {
-    char type[16];
-    std::snprintf(type, sizeof type, "Chunk: %02X\n", chunk.type);
-    return type + hexLines(chunk.payload, chunk.length);
+std::string rawSection(std::uint8_t type, const std::uint8_t* payload, std::size_t length) {
+    char line[16];
+    std::snprintf(line, sizeof line, "Chunk: %02X\n", type);
+    return line + hexLines(payload, length);
 }
 
-} // namespace
+std::string solutionLine(std::string_view moves) {
+    return "Solution: " + std::string(moves) + "\n";
+}
+
+std::string joinSections(const std::vector<std::string>& sections) {
+    std::string text;
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        // Title and author stay together; every other section is set apart by a blank line.
+        bool nameLines =
+            sections[i].rfind("Title:", 0) == 0 || sections[i].rfind("Author:", 0) == 0;
+        bool previousName = i > 0 && (sections[i - 1].rfind("Title:", 0) == 0 ||
+                                      sections[i - 1].rfind("Author:", 0) == 0);
+        if (i > 0 && !(nameLines && previousName)) text += '\n';
+        text += sections[i];
+    }
+    return text;
+}
 
 bool decompile(const std::uint8_t* bytes, std::size_t size, std::string& text) {
     text.clear();
@@ -102,18 +122,10 @@ bool decompile(const std::uint8_t* bytes, std::size_t size, std::string& text) {
             section = nameLine(chunk.type == kChunkName ? "Title:" : "Author:", nameOf(chunk));
         else if (chunk.type == kChunkMap)
             section = mapSection(chunk);
-        if (section.empty()) section = rawSection(chunk);
+        if (section.empty()) section = rawSection(chunk.type, chunk.payload, chunk.length);
         sections.push_back(section);
     }
-    for (std::size_t i = 0; i < sections.size(); ++i) {
-        // Title and author stay together; every other section is set apart by a blank line.
-        bool nameLines =
-            sections[i].rfind("Title:", 0) == 0 || sections[i].rfind("Author:", 0) == 0;
-        bool previousName = i > 0 && (sections[i - 1].rfind("Title:", 0) == 0 ||
-                                      sections[i - 1].rfind("Author:", 0) == 0);
-        if (i > 0 && !(nameLines && previousName)) text += '\n';
-        text += sections[i];
-    }
+    text = joinSections(sections);
     return true;
 }
 
@@ -129,7 +141,7 @@ bool addSolution(std::string& text, int number, std::string_view moves) {
             at = text.find('\n', at);
             if (at != std::string::npos) ++at;
         }
-        std::string line = "Solution: " + std::string(moves) + "\n";
+        std::string line = solutionLine(moves);
         if (at == std::string::npos) {
             text += "\n" + line;
         } else {

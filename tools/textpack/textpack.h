@@ -80,6 +80,22 @@ std::string gridFaultText(GridFault fault, std::size_t cells);
 // False, with text empty, for bytes that are no such pack.
 bool decompile(const std::uint8_t* bytes, std::size_t size, std::string& text);
 
+// The sections of a text as decompile writes them, for a front end that keeps a pack as
+// names and grids (the web page's editor) and writes its text the same way. Names are
+// UTF-8 text; each section ends with a newline.
+// "Title: NAME", "Author: NAME" (keyword with its colon), no blank after it when empty.
+std::string nameLine(const char* keyword, std::string_view name);
+// "Map: N NAME" and the grid's rows: the character of each cell byte, or {XX}. Written
+// whether or not the game loads the grid, so that compile names what is wrong with it.
+std::string mapText(int number, std::string_view name, int width, int height,
+                    const std::uint8_t* cells);
+// "Chunk: TT" and the payload in hex: a chunk kept byte for byte.
+std::string rawSection(std::uint8_t type, const std::uint8_t* payload, std::size_t length);
+// "Solution: MOVES", the line that follows a map's grid.
+std::string solutionLine(std::string_view moves);
+// The sections one after another, set apart by blank lines, title and author together.
+std::string joinSections(const std::vector<std::string>& sections);
+
 // text with "Solution: MOVES" added after the last line of the first map numbered
 // number (its grid or its last solution). False, with text unchanged, when the text does
 // not compile, has no such map, or moves holds a character that is no move.

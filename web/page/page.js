@@ -83,8 +83,10 @@
     return keyIds.get(where);
   }
 
+  // Keys are the remote's in the Play view only (the editor has keys of its own).
   function ours(event) {
-    return ready && !event.ctrlKey && !event.metaKey && !event.altKey;
+    return ready && document.body.dataset.view !== 'editor' && !event.ctrlKey &&
+      !event.metaKey && !event.altKey;
   }
 
   window.addEventListener('keydown', (event) => {
@@ -134,7 +136,7 @@
   document.addEventListener('drop', (event) => {
     event.preventDefault();
     document.body.classList.remove('dropping');
-    openPacks([...event.dataTransfer.files]);
+    if (document.body.dataset.view !== 'editor') openPacks([...event.dataTransfer.files]);
   });
   document.getElementById('restart').addEventListener('click', () => {
     if (ready) Module.tarvoRestart();
