@@ -97,12 +97,17 @@ class Compiler {
                              return a.place.line != b.place.line ? a.place.line < b.place.line
                                                                  : a.place.column < b.place.column;
                          });
-        if (!result.errors.empty()) result.bytes.clear();
+        if (!result.errors.empty()) {
+            if (result.errors.size() == refusedGrids) result.drafted = result.bytes;
+            result.bytes.clear();
+        }
         return std::move(result);
     }
 
   private:
     enum class Section { None, MapGrid, MapSolutions, Hex, EndHex };
+
+    std::size_t refusedGrids = 0; // errors that are faults of grids the game refuses
 
     // The map being read.
     struct MapText {
@@ -429,6 +434,7 @@ class Compiler {
             checkGrid(grid.data(), grid.size(), [&](GridFault fault, int cell) {
                 Place place = cell >= 0 ? source.cells[std::size_t(cell)] : m.place;
                 error(place, which + ": " + textpack::gridFaultText(fault, width * height));
+                ++refusedGrids;
             });
         }
         Bytes payload = {std::uint8_t(m.number)};

@@ -60,6 +60,10 @@ struct Compiled {
     std::vector<std::uint8_t> bytes; // the pack; empty when there are errors
     std::vector<Diagnostic> errors;  // in the order of their places
     std::vector<MapSource> maps;     // every map chunk, in pack order
+    // The pack as the text writes it when its only errors are grids that the game refuses
+    // (a map still being drawn: no player yet, a fifth target ...), for an editor to open;
+    // empty otherwise. Never for the game.
+    std::vector<std::uint8_t> drafted;
 };
 
 // Compiles a text pack. Every problem found is an error; a map that the game would refuse

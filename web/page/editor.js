@@ -116,7 +116,9 @@ function packText() {
 // The items of a text pack, or the errors that keep it from being opened.
 function parse(text) {
   const parsed = tool.json('tools_parse', ['string'], [text]);
-  if (parsed.errors.length) return { errors: parsed.errors };
+  // Maps that the game would refuse open (the check names their faults); a text that is
+  // no pack does not.
+  if (!parsed.items.length) return { errors: parsed.errors };
   return {
     items: parsed.items.map((item) => (item.type === 'map'
       ? { ...item, cells: fromHex(item.cells) } : item)),
@@ -302,7 +304,8 @@ function runCheck() {
     const m = maps()[map];
     const at = where.cell !== undefined && m
       ? ` (${where.cell % m.width}, ${Math.floor(where.cell / m.width)})` : '';
-    entry.textContent = `${m ? `map ${m.number}${at}` : `line ${d.line}`}: ${d.message}`;
+    entry.textContent = at || !m ? `${m ? `map ${m.number}${at}` : `line ${d.line}`}: ${d.message}`
+      : d.message;
     entry.dataset.line = d.line;
     entry.dataset.col = d.col;
     if (map >= 0) entry.addEventListener('click', () => select(map));

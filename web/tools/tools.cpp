@@ -258,8 +258,8 @@ EMSCRIPTEN_KEEPALIVE const char* tools_grid_faults(int width, int height,
     std::string out = "[";
     checkGrid(payload.data(), payload.size(), [&](GridFault fault, int cell) {
         if (out.size() > 1) out += ',';
-        out += "{\"cell\":" + std::to_string(cell) + ",\"fault\":" +
-               json(fault == GridFault::NoPlayer ? "noPlayer" : "limit") +
+        out += "{\"cell\":" + std::to_string(cell) +
+               ",\"fault\":" + json(fault == GridFault::NoPlayer ? "noPlayer" : "limit") +
                ",\"message\":" + json(textpack::gridFaultText(fault, count)) + "}";
     });
     if (width <= 0 || height <= 0 || width > 255 || height > 255) {
@@ -295,17 +295,21 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* tools_cell_picture(int cell, int overla
 
 // A text pack as the editor holds it: {errors, items}, items in pack order, each
 // {type: "title"|"author", text}, {type: "map", number, name, width, height, cells (hex),
-// solutions} or {type: "raw", chunk (hex of type and payload)}. With errors, no items.
+// solutions} or {type: "raw", chunk (hex of type and payload)}. A text whose only errors
+// are grids that the game refuses (a map being drawn) gives its items and those errors;
+// any other error, no items.
 EMSCRIPTEN_KEEPALIVE const char* tools_parse(const char* text) {
     textpack::Compiled compiled = textpack::compile(text);
-    if (!compiled.errors.empty())
-        return give("{\"errors\":[" + diagnostics(compiled.errors, "error") + "],\"items\":[]}");
-    const std::vector<std::uint8_t>& bytes = compiled.bytes;
+    std::string errors = diagnostics(compiled.errors, "error");
+    if (!compiled.errors.empty() && compiled.drafted.empty())
+        return give("{\"errors\":[" + errors + "],\"items\":[]}");
+    const std::vector<std::uint8_t>& bytes =
+        compiled.errors.empty() ? compiled.bytes : compiled.drafted;
     std::string items;
     std::size_t mapIndex = 0;
     Chunk chunk{};
-    for (std::size_t at = 0; chunkAt(bytes.data(), bytes.size(), at, chunk) &&
-                             chunk.type != kChunkEnd;
+    for (std::size_t at = 0;
+         chunkAt(bytes.data(), bytes.size(), at, chunk) && chunk.type != kChunkEnd;
          at = chunk.next) {
         if (!items.empty()) items += ',';
         Chunk name{}, grid{};
@@ -326,11 +330,11 @@ EMSCRIPTEN_KEEPALIVE const char* tools_parse(const char* text) {
                 items += (s > 0 ? "," : "") + json(source->solutions[s].moves);
             items += "]}";
         } else {
-            items += "{\"type\":\"raw\",\"chunk\":\"" +
-                     hex(bytes.data() + at, chunk.next - at) + "\"}";
+            items +=
+                "{\"type\":\"raw\",\"chunk\":\"" + hex(bytes.data() + at, chunk.next - at) + "\"}";
         }
     }
-    return give("{\"errors\":[],\"items\":[" + items + "]}");
+    return give("{\"errors\":[" + errors + "],\"items\":[" + items + "]}");
 }
 
 // Writing a pack's text from its parts, as the decompiler writes them: begin, then title,
@@ -415,12 +419,10 @@ EMSCRIPTEN_KEEPALIVE const char* tools_solve(const char* text, int number, doubl
                        double(p.memoryBytes));
     });
     return give("{\"status\":" + json(statusName(r.status)) + ",\"moves\":" + json(r.moves) +
-                ",\"turns\":" + std::to_string(r.moves.size()) +
-                ",\"proven\":" + (r.proven ? "true" : "false") +
-                ",\"lowerBound\":" + std::to_string(r.lowerBound) +
-                ",\"stoppedBy\":" + json(statusName(r.stoppedBy)) +
-                ",\"expanded\":" + std::to_string(r.expanded) +
-                ",\"stored\":" + std::to_string(r.stored) +
+                ",\"turns\":" + std::to_string(r.moves.size()) + ",\"proven\":" +
+                (r.proven ? "true" : "false") + ",\"lowerBound\":" + std::to_string(r.lowerBound) +
+                ",\"stoppedBy\":" + json(statusName(r.stoppedBy)) + ",\"expanded\":" +
+                std::to_string(r.expanded) + ",\"stored\":" + std::to_string(r.stored) +
                 ",\"seconds\":" + std::to_string(r.seconds) +
                 ",\"peakBytes\":" + std::to_string(r.peakBytes) + "}");
 }

@@ -1,0 +1,260 @@
+// The level editor of the web page (index.html#editor) in Debian's Chromium: drawn with
+// the mouse, checked, solved in its worker, played back, saved and opened as a designer
+// does, and the same through window.tarvoEditor. What it saves is compared with what
+// tarvo-pack makes of the same text.
+//   ./tarvo web-test   (builds build/ and build-web/ first)
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { serve } from '../serve.mjs';
+
+const repo = fileURLToPath(new URL('../..', import.meta.url));
+const tarvoPack = join(repo, 'build/tarvo-pack');
+const work = mkdtempSync(join(tmpdir(), 'tarvo-editor-test-'));
+
+let server;
+let browser;
+let context;
+let page;
+let url;
+const problems = []; // errors the page met
+
+before(async () => {
+  server = await serve(join(repo, 'build-web'), 0);
+  url = `http://localhost:${server.address().port}/#editor`;
+  browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-background-networking', '--disable-component-update',
+           '--disable-sync', '--disable-quic', '--no-first-run'],
+  });
+  context = await browser.newContext({ viewport: { width: 1400, height: 900 }, acceptDownloads: true });
+  page = await context.newPage();
+  page.on('pageerror', (error) => problems.push(error.message));
+  await openEditor();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  rmSync(work, { recursive: true, force: true });
+});
+
+async function openEditor() {
+  await page.goto(url);
+  await page.waitForFunction(() => document.body.dataset.editor === 'ready');
+}
+
+// Clicks cell (x, y) of the board being edited.
+async function clickCell(x, y) {
+  const box = await page.locator('#board').boundingBox();
+  const side = box.width / (await page.evaluate(() => document.getElementById('board').width / 24));
+  await page.mouse.click(box.x + (x + 0.5) * side, box.y + (y + 0.5) * side);
+}
+
+async function choose(ch) {
+  await page.click(`#palette button[data-ch="${ch}"]`);
+}
+
+const editorText = () => page.evaluate(() => window.tarvoEditor.text());
+
+// The grid rows of the first map of a text pack.
+function gridOf(text) {
+  return text.split('\n').filter((line) => /^[#\-.PpoTx*ED]+$/.test(line));
+}
+
+// A download started by clicking selector, saved under name in the work folder.
+async function download(selector, name) {
+  const [file] = await Promise.all([page.waitForEvent('download'), page.click(selector)]);
+  const path = join(work, name);
+  await file.saveAs(path);
+  return { path, suggested: file.suggestedFilename() };
+}
+
+const stuck = ['Title: Stuck', 'Author: Test', '', 'Map: 1 Corner', '#######', '#o---T#',
+               '#--P--#', '#----x#', '#######', ''].join('\n');
+
+describe('the level editor', () => {
+  test('draws a map by clicks from the palette, checks it clean, solves it and plays the ' +
+       'solution back to the winning turn', async () => {
+    await page.click('#new-pack');
+    // A new map: a wall round a floor of 7 x 5.
+    const drawn = [['P', 1, 1], ['o', 3, 1], ['T', 5, 1], ['x', 7, 5]];
+    for (const [ch, x, y] of drawn) {
+      await choose(ch);
+      await clickCell(x, y);
+    }
+    assert.deepEqual(gridOf(await editorText()), [
+      '#########', '#P-o-T--#', '#-------#', '#-------#', '#-------#', '#------x#', '#########',
+    ]);
+    const diagnostics = await page.evaluate(() => window.tarvoEditor.check());
+    assert.deepEqual(diagnostics.filter((d) => d.severity === 'error'), []);
+    assert.match(await page.locator('#check-summary').innerText(), /^0 errors/);
+
+    await page.click('#solve');
+    await page.waitForFunction(() => /solved in \d+ turns/.test(
+      document.getElementById('solve-verdict').textContent), null, { timeout: 30000 });
+    // Played back at the fastest speed, it reaches the turn that solves the map.
+    await page.selectOption('#pb-speed', '50');
+    await page.click('#pb-play');
+    await page.waitForFunction(() => document.getElementById('pb-turn').dataset.outcome === '1');
+    const turn = await page.locator('#pb-turn').innerText();
+    const turns = Number(/solved in (\d+) turns/.exec(await page.locator('#solve-verdict').innerText())[1]);
+    assert.match(turn, new RegExp(`^Turn ${turns} of ${turns}: solved`));
+    // A step back is no longer solved; the board shows the turn before.
+    await page.click('#pb-back');
+    assert.match(await page.locator('#pb-turn').innerText(), new RegExp(`^Turn ${turns - 1} of`));
+
+    // Kept as the map's solution, which tarvo-pack verify replays.
+    await page.click('#pb-keep');
+    const text = await editorText();
+    assert.match(text, /\nSolution: [RLUD.]+\n/);
+    const file = join(work, 'drawn.txt');
+    writeFileSync(file, text);
+    assert.match(execFileSync(tarvoPack, ['verify', file]).toString(), /solved in \d+ turns/);
+  });
+
+  test('saves .txt and .map, the .map byte for byte what tarvo-pack compile makes of the .txt',
+       async () => {
+    await page.fill('#file-name', 'drawn');
+    await page.press('#file-name', 'Enter');
+    const saved = await download('#save-txt', 'saved.txt');
+    assert.equal(saved.suggested, 'drawn.txt');
+    const packed = await download('#save-map', 'saved.map');
+    assert.equal(packed.suggested, 'drawn.map');
+    const compiled = join(work, 'compiled.map');
+    execFileSync(tarvoPack, ['compile', saved.path, '-o', compiled]);
+    assert.deepEqual(readFileSync(packed.path), readFileSync(compiled));
+    const bytes = await page.evaluate(async () => Array.from(await window.tarvoEditor.packBytes()));
+    assert.deepEqual(Buffer.from(bytes), readFileSync(compiled));
+
+    // A .map opened back gives the same pack.
+    const before = await editorText();
+    await page.click('#new-pack');
+    await page.setInputFiles('#editor-file', packed.path);
+    await page.waitForFunction(() => /Opened saved\.map/.test(
+      document.getElementById('editor-status').textContent));
+    assert.deepEqual(gridOf(await editorText()), gridOf(before));
+  });
+
+  test('undoes and redoes every edit by the buttons and by Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z',
+       async () => {
+    const before = await editorText();
+    await choose('D');
+    await clickCell(2, 3);
+    const drawn = await editorText();
+    assert.notEqual(drawn, before);
+    await page.keyboard.press('Control+z');
+    assert.equal(await editorText(), before);
+    await page.keyboard.press('Control+y');
+    assert.equal(await editorText(), drawn);
+    await page.keyboard.press('Control+z');
+    await page.keyboard.press('Control+Shift+Z');
+    assert.equal(await editorText(), drawn);
+    // A resize and a new map are edits too.
+    await page.click('#board-frame button[data-edge="right"][data-by="1"]');
+    assert.match(await page.locator('#map-size').innerText(), /^10 x 7/);
+    await page.click('#map-add');
+    assert.equal(await page.locator('#map-list option').count(), 2);
+    await page.click('#undo');
+    await page.click('#undo');
+    assert.equal(await editorText(), drawn);
+    await page.click('#redo');
+    assert.match(await page.locator('#map-size').innerText(), /^10 x 7/);
+  });
+
+  test('refuses an edit past the game\'s limits and says why', async () => {
+    await page.evaluate(() => window.tarvoEditor.open(
+      'Title: T\n\nMap: 1 Four\n#######\n#PPPP-#\n#-----#\n#######\n'));
+    await choose('P');
+    const before = await editorText();
+    await clickCell(5, 1);
+    assert.equal(await editorText(), before);
+    assert.match(await page.locator('#edit-message').innerText(), /fifth player start/);
+    // 600 cells at the most: 7 x 4 grows to 150 columns, then no further.
+    for (let i = 0; i < 143; ++i) {
+      await page.evaluate(() => document.querySelector(
+        '#board-frame button[data-edge="right"][data-by="1"]').click());
+    }
+    assert.match(await page.locator('#map-size').innerText(), /^150 x 4/);
+    await page.click('#board-frame button[data-edge="right"][data-by="1"]');
+    assert.match(await page.locator('#map-size').innerText(), /^150 x 4/);
+    assert.match(await page.locator('#edit-message').innerText(), /604 cells; the game loads at most 600/);
+  });
+
+  test('a map without a player start is an error, marked, and cannot be saved as .map',
+       async () => {
+    await page.evaluate(() => window.tarvoEditor.open('Title: T\n\nMap: 1 Empty\n#####\n#-o-#\n#####\n'));
+    const diagnostics = await page.evaluate(() => window.tarvoEditor.check());
+    assert.ok(diagnostics.some((d) => d.severity === 'error' && /no player start/.test(d.message)),
+              JSON.stringify(diagnostics));
+    await page.click('#save-map');
+    assert.match(await page.locator('#editor-status').innerText(), /cannot be saved.*\n.*no player start/);
+    await assert.rejects(page.evaluate(() => window.tarvoEditor.packBytes()), /errors/);
+  });
+
+  test('a stuck map is proven unsolvable, by the button and through tarvoEditor.solve',
+       async () => {
+    await page.evaluate((text) => window.tarvoEditor.open(text), stuck);
+    await page.click('#solve');
+    await page.waitForFunction(() => /proven unsolvable/.test(
+      document.getElementById('solve-verdict').textContent), null, { timeout: 30000 });
+    const report = await page.evaluate(() => window.tarvoEditor.solve(1, { timeLimit: 20 }));
+    assert.deepEqual({ status: report.status, proven: report.proven },
+                     { status: 'unsolvable', proven: true });
+  });
+
+  test('solves through tarvoEditor.solve as sim --moves plays it, shortest on request, and ' +
+       'cancels', async () => {
+    const text = readFileSync(join(repo, 'packs/builtin.txt'), 'utf8');
+    await page.evaluate((t) => window.tarvoEditor.open(t), text);
+    const report = await page.evaluate(() => window.tarvoEditor.solve(1, { timeLimit: 30, optimal: true }));
+    assert.equal(report.status, 'solved');
+    assert.equal(report.proven, true);
+    assert.equal(report.turns, report.moves.length);
+    const file = join(work, 'builtin.map');
+    execFileSync(tarvoPack, ['export', 'builtin', '-o', file]);
+    const state = JSON.parse(execFileSync(tarvoPack, ['sim', file, '--map', '1', '--moves', report.moves]));
+    assert.equal(state.doexit, 1);
+
+    // Cancel ends the search at once; the page was never blocked meanwhile.
+    await page.selectOption('#map-list', '4'); // map 5, which takes long
+    await page.click('#solve');
+    await page.waitForFunction(() => document.getElementById('solve-progress').textContent.includes('states'));
+    assert.equal(await page.evaluate(() => 1 + 1), 2);
+    await page.click('#solve-cancel');
+    assert.equal(await page.locator('#solve-verdict').innerText(), 'Cancelled.');
+    assert.equal(await page.locator('#solve').isEnabled(), true);
+  });
+
+  test('a broken file shows its errors with line and column and changes nothing', async () => {
+    await page.evaluate((text) => window.tarvoEditor.open(text), stuck);
+    const before = await editorText();
+    await page.setInputFiles('#editor-file', {
+      name: 'broken.txt',
+      mimeType: 'text/plain',
+      buffer: Buffer.from('Title: Broken\n\nMap: 1 Bad\n#####\n#P-X#\n#####\n'),
+    });
+    await page.waitForFunction(() => /not opened/.test(document.getElementById('editor-status').textContent));
+    assert.match(await page.locator('#editor-status').innerText(), /broken\.txt:5:4: .*X/);
+    assert.equal(await editorText(), before);
+    await assert.rejects(page.evaluate(() => window.tarvoEditor.open('Map: 1 x\n#P-#\n#--\n')),
+                         /3:4: ragged row/);
+    assert.equal(await editorText(), before);
+  });
+
+  test('keeps the work over a reload', async () => {
+    await choose('D');
+    await clickCell(4, 2);
+    const text = await editorText();
+    await page.waitForTimeout(400); // the work is kept a moment after an edit
+    await openEditor();
+    assert.equal(await editorText(), text);
+    assert.deepEqual(problems, []);
+  });
+});
