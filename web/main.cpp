@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,51 @@ bool shownOnce = false;
 
 EM_JS(void, pageShow, (const std::uint8_t* pixels, int length),
       { Module.tarvoShow(HEAPU8.subarray(pixels, pixels + length)); });
-EM_JS(void, pageGameEnded, (int result), { Module.tarvoEnded(result); });
-EM_JS(void, pageGameStarted, (), { Module.tarvoStarted(); });
+EM_JS(void, pageGameEnded, (int result, int playTest), { Module.tarvoEnded(result, playTest); });
+EM_JS(void, pageGameStarted, (int playTest), { Module.tarvoStarted(playTest); });
+
+// A play-test: the editor's pack, stored in the plug-in folder, played from one of its
+// maps; afterwards the player's own progress file is put back.
+struct PlayTest {
+    bool asked = false;   // to start when the running game has ended
+    bool running = false; // the game runs it now
+    std::string stored;   // the pack's name in the plug-in folder
+    int number = 0;
+    web::KeptProgress kept;
+};
+PlayTest playTest;
+
+// The receiver presses keys itself to start a play-test at its map and to end a game
+// that runs: one key a poll, then a poll with none, as a person taps them. While it does,
+// the screen is not shown and the game's waits take no time.
+std::deque<std::uint16_t> scripted;
+bool ending = false; // the running game is being ended
+
+void tap(std::uint16_t key) {
+    scripted.push_back(key);
+    scripted.push_back(KeyNone);
+}
+
+// The next key of the remote: the receiver's own, else the keyboard's. To end a game, the
+// receiver leaves whatever screen shows (HOME gives a map up and answers "no" to a
+// question), goes back to the menu, leaves with 3 and saves, round and round until the
+// game returns.
+std::uint16_t nextKey() {
+    if (scripted.empty() && ending) {
+        for (std::uint16_t key : {KeyHome, KeyHome, Key3, KeyOk}) tap(key);
+    }
+    if (!scripted.empty()) {
+        keys.releaseAll();
+        std::uint16_t key = scripted.front();
+        scripted.pop_front();
+        return key;
+    }
+    return keys.poll();
+}
+
+bool receiverAtWork() {
+    return ending || !scripted.empty();
+}
 
 // Shows the screen on the page when its pixels or palette changed since it was last shown.
 void present() {
@@ -70,7 +114,7 @@ void present() {
 }
 
 void sleepMillis(std::uint64_t micros) {
-    emscripten_sleep(unsigned((micros + 999) / 1000));
+    emscripten_sleep(receiverAtWork() ? 0 : unsigned((micros + 999) / 1000));
 }
 
 // Set by the page's "Start again" while the game has ended.
@@ -81,7 +125,7 @@ bool restartAsked = false;
 void waitForRestart() {
     keys.releaseAll();
     restartAsked = false;
-    while (!restartAsked && keys.poll() == KeyNone) emscripten_sleep(50);
+    while (!restartAsked && !playTest.asked && keys.poll() == KeyNone) emscripten_sleep(50);
     restartAsked = false;
     keys.releaseAll();
 }
@@ -137,6 +181,34 @@ EMSCRIPTEN_KEEPALIVE void web_restart() {
     restartAsked = true;
 }
 
+// The editor's play-test: stores the pack (its file name and bytes) in the plug-in folder
+// and plays map number of it at once, ending the game that runs. Returns a line for the
+// player: "ok: ..." or "error: ...".
+EMSCRIPTEN_KEEPALIVE const char* web_play_test(const char* name, const std::uint8_t* bytes,
+                                               int size, int number) {
+    static std::string line;
+    std::string message, stored;
+    if (playTest.running) {
+        line = "error: a play-test runs already";
+        return line.c_str();
+    }
+    if (!web::storePack(name, bytes, size < 0 ? 0 : std::size_t(size), message, &stored)) {
+        line = "error: " + message;
+        return line.c_str();
+    }
+    playTest.asked = true;
+    playTest.stored = stored;
+    playTest.number = number;
+    ending = true;
+    line = "ok: " + message;
+    return line.c_str();
+}
+
+// Ends the play-test that runs (the game is left as with 3), back to the player's game.
+EMSCRIPTEN_KEEPALIVE void web_end_play_test() {
+    if (playTest.running) ending = true;
+}
+
 // A level pack that the player opened: puts it into the plug-in folder, where key 2
 // offers it. Returns a line for the player: "ok: ..." or "error: ...".
 EMSCRIPTEN_KEEPALIVE const char* web_open_pack(const char* name, const std::uint8_t* bytes,
@@ -156,10 +228,10 @@ int main() {
     if (!box::setUpRoot("/", error))
         std::fprintf(stderr, "tarvo: %s; the game runs without its settings\n", error.c_str());
 
-    host::setKeySource([] { return keys.poll(); });
+    host::setKeySource(nextKey);
     // The game sleeps before every poll: the page shows the screen then.
     host::setSleepHandler([](std::uint64_t micros) {
-        present();
+        if (!receiverAtWork()) present();
         sleepMillis(micros);
     });
 
@@ -168,11 +240,33 @@ int main() {
     host::ParameterTexts texts = host::receiverParameters(framebufferFd, remoteFd);
     std::vector<StartParameter> list = host::parameterList(texts);
     for (;;) {
-        pageGameStarted();
+        if (playTest.asked) {
+            // The player's progress waits aside; the game starts at the map, as chosen on
+            // the level screen.
+            playTest.asked = false;
+            playTest.running = true;
+            playTest.kept = web::keepProgress();
+            web::chooseInProgress(playTest.stored, playTest.number);
+            tap(Key1);
+            tap(KeyOk);
+        }
+        ending = false;
+        pageGameStarted(playTest.running);
         int result = plugin_exec(list.data());
         std::fflush(stdout);
-        present();
-        pageGameEnded(result);
+        scripted.clear();
+        bool wasPlayTest = playTest.running;
+        if (wasPlayTest) {
+            web::restoreProgress(playTest.kept);
+            playTest.running = false;
+        }
+        // A game ended for a play-test, or a play-test that ended, goes on at once.
+        if (!ending && !wasPlayTest) present();
+        pageGameEnded(result, wasPlayTest || playTest.asked);
+        if (ending || wasPlayTest) {
+            ending = false;
+            continue;
+        }
         waitForRestart();
     }
 }

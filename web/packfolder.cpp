@@ -60,8 +60,46 @@ bool writeFile(const std::string& path, const std::uint8_t* bytes, std::size_t s
 
 } // namespace
 
-bool storePack(const char* name, const std::uint8_t* bytes, std::size_t size,
-               std::string& message) {
+namespace {
+
+std::string progressPath() {
+    return std::string(kPluginDir) + "tarvo.stat";
+}
+
+} // namespace
+
+KeptProgress keepProgress() {
+    KeptProgress kept;
+    std::FILE* file = std::fopen(progressPath().c_str(), "rb");
+    if (file == nullptr) return kept;
+    kept.existed = true;
+    char piece[1024];
+    std::size_t got = 0;
+    while ((got = std::fread(piece, 1, sizeof piece, file)) > 0) kept.bytes.append(piece, got);
+    std::fclose(file);
+    return kept;
+}
+
+void restoreProgress(const KeptProgress& kept) {
+    if (!kept.existed) {
+        std::remove(progressPath().c_str());
+        return;
+    }
+    writeFile(progressPath(), reinterpret_cast<const std::uint8_t*>(kept.bytes.data()),
+              kept.bytes.size());
+}
+
+bool chooseInProgress(const std::string& stored, int number) {
+    // The lines the game writes when it saves: the pack's path and the highest map.
+    std::string text = "# Tarvo Statistic file\n# holding last Gamefile and Map used\n\ngamefile=" +
+                       std::string(kPluginDir) + stored + "\nlast_map=" + std::to_string(number) +
+                       "\n";
+    return writeFile(progressPath(), reinterpret_cast<const std::uint8_t*>(text.data()),
+                     text.size());
+}
+
+bool storePack(const char* name, const std::uint8_t* bytes, std::size_t size, std::string& message,
+               std::string* storedName) {
     std::string& error = message;
     std::string given = name != nullptr ? name : "";
     for (char c : given) {
@@ -104,6 +142,7 @@ bool storePack(const char* name, const std::uint8_t* bytes, std::size_t size,
         error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
+    if (storedName != nullptr) *storedName = stored;
     message = stored + " is in the plug-in folder: key 2 in the menu offers it";
     int packs = packsInFolder();
     if (packs > kMaxPackFiles)

@@ -75,6 +75,20 @@ Module.tarvoKeyTable = () =>
     .filter((line) => line !== '')
     .map((line) => line.split('\t'));
 
+// The editor's play-test: the pack (file name, bytes) goes into the plug-in folder and
+// its map number starts at once. A line for the player, "ok: ..." or "error: ...".
+Module.tarvoPlayTest = (name, bytes, number) => {
+  const at = _malloc(Math.max(bytes.length, 1));
+  HEAPU8.set(bytes, at);
+  try {
+    return tarvoWithText(name, (text) =>
+      UTF8ToString(_web_play_test(text, at, bytes.length, number)));
+  } finally {
+    _free(at);
+  }
+};
+Module.tarvoEndPlayTest = () => _web_end_play_test();
+
 // A level pack the player opened (file name, bytes as a Uint8Array) goes into the
 // plug-in folder. The answer is a line for the player, "ok: ..." or "error: ...".
 Module.tarvoOpenPack = (name, bytes) => {

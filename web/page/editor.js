@@ -294,18 +294,24 @@ function runCheck() {
   let warnings = 0;
   for (const d of diagnostics) {
     if (d.severity === 'error') ++errors; else ++warnings;
-    const where = placeOf(d);
-    const map = where.map === undefined ? -1 : editedIndexOf(where.map);
-    if (map === current && where.cell !== undefined && marks.get(where.cell) !== 'error') {
-      marks.set(where.cell, d.severity);
+    // The check names the map by number and the cell; the compiler's errors, by place.
+    let map = -1;
+    let cell;
+    if (d.map >= 0) {
+      map = maps().findIndex((m) => m.number === d.map);
+      if (d.cell >= 0) cell = d.cell;
+    } else {
+      const where = placeOf(d);
+      map = where.map === undefined ? -1 : editedIndexOf(where.map);
+      cell = where.cell;
+    }
+    if (map === current && cell !== undefined && marks.get(cell) !== 'error') {
+      marks.set(cell, d.severity);
     }
     const entry = document.createElement('li');
     entry.className = d.severity;
-    const m = maps()[map];
-    const at = where.cell !== undefined && m
-      ? ` (${where.cell % m.width}, ${Math.floor(where.cell / m.width)})` : '';
-    entry.textContent = at || !m ? `${m ? `map ${m.number}${at}` : `line ${d.line}`}: ${d.message}`
-      : d.message;
+    entry.textContent = d.message;
+    entry.title = d.line ? `line ${d.line}, column ${d.col}` : '';
     entry.dataset.line = d.line;
     entry.dataset.col = d.col;
     if (map >= 0) entry.addEventListener('click', () => select(map));
@@ -924,7 +930,10 @@ function bindControls() {
     if (file.files[0]) await openFile(file.files[0]);
     file.value = '';
   });
-  $('map-list').addEventListener('change', (e) => select(Number(e.target.value)));
+  $('map-list').addEventListener('change', (e) => {
+    select(Number(e.target.value));
+    e.target.blur(); // the editor's keys work on the map chosen
+  });
   $('map-add').addEventListener('click', () => addMap(false));
   $('map-duplicate').addEventListener('click', () => addMap(true));
   $('map-delete').addEventListener('click', deleteMap);

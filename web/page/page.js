@@ -35,12 +35,28 @@
       const rgba = new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length);
       context.putImageData(new ImageData(rgba, width, height), 0, 0);
     },
-    tarvoStarted() {
+    tarvoStarted(playTest) {
       document.body.dataset.game = 'running';
       ended.hidden = true;
+      document.getElementById('playtest-bar').hidden = !playTest;
+      if (playTest) {
+        document.body.dataset.playtest = 'running';
+      } else {
+        delete document.body.dataset.playtest;
+      }
       say('');
     },
-    tarvoEnded(result) {
+    tarvoEnded(result, playTest) {
+      if (playTest) {
+        // A game ended for a play-test, or a play-test ended: the next one starts at once;
+        // the end of a play-test goes back to the editor.
+        if (document.body.dataset.playtest === 'running') {
+          delete document.body.dataset.playtest;
+          document.getElementById('playtest-bar').hidden = true;
+          if (location.hash !== '#editor') location.hash = '#editor';
+        }
+        return;
+      }
       document.body.dataset.game = 'ended';
       document.getElementById('ended-why').textContent =
         result === 0 ? 'You left the game.' : `The game stopped with an error (${result}).`;
@@ -138,6 +154,25 @@
     document.body.classList.remove('dropping');
     if (document.body.dataset.view !== 'editor') openPacks([...event.dataTransfer.files]);
   });
+  // The editor's play-test: its pack into the plug-in folder, its map at once in this view.
+  window.tarvoPlayTest = (name, bytes, number) => {
+    if (!ready) return 'error: the game is still starting: try again in a moment';
+    const line = Module.tarvoPlayTest(name, bytes, number);
+    if (line.startsWith('ok: ')) {
+      document.body.dataset.playtest = 'starting';
+      location.hash = '#play';
+    }
+    return line;
+  };
+  function endPlayTest() {
+    if (ready && document.body.dataset.playtest === 'running') Module.tarvoEndPlayTest();
+  }
+  document.getElementById('back-to-editor').addEventListener('click', endPlayTest);
+  // Going to the editor ends a play-test too.
+  window.addEventListener('hashchange', () => {
+    if (location.hash === '#editor') endPlayTest();
+  });
+
   document.getElementById('restart').addEventListener('click', () => {
     if (ready) Module.tarvoRestart();
     canvas.focus();

@@ -248,6 +248,44 @@ describe('the level editor', () => {
     assert.equal(await editorText(), before);
   });
 
+  test('play-tests the map being edited in the game, and comes back to the editor when the ' +
+       'player leaves', async () => {
+    const lines = [];
+    const listen = (message) => lines.push(message.text());
+    page.on('console', listen);
+    await page.evaluate(() => window.tarvoEditor.open(
+      'Title: Test\n\nMap: 1 One\n#####\n#P-E#\n#####\n\nMap: 2 Two\n######\n#P-oT#\n#---x#\n######\n'));
+    await page.fill('#file-name', 'played');
+    await page.press('#file-name', 'Enter');
+    await page.waitForFunction(() => document.body.dataset.game === 'running');
+    await page.selectOption('#map-list', '1');
+    await page.evaluate(() => document.activeElement?.blur()); // out of the fields
+    await page.keyboard.press('t');
+    await page.waitForFunction(() => document.body.dataset.playtest === 'running');
+    assert.equal(await page.evaluate(() => location.hash), '#play');
+    assert.ok(lines.includes('Gamefile: /lib/quorin/plugins/played.map'), lines.join('\n'));
+    // Map 2 at once: two pushes and a walk to the exit solve it, the last map of the pack.
+    await page.waitForTimeout(300);
+    for (const key of ['ArrowRight', 'ArrowRight', 'ArrowDown', 'ArrowRight']) {
+      await page.keyboard.press(key, { delay: 20 });
+    }
+    await page.waitForTimeout(2500); // "RESPEKT, ALLE LEVEL GESCHAFFT", then the menu
+    lines.length = 0;
+    await page.keyboard.press('3', { delay: 20 });
+    await page.keyboard.press('Escape', { delay: 20 });
+    await page.waitForFunction(() => location.hash === '#editor' && !document.body.dataset.playtest);
+    // The player's game runs again, with the player's own progress file.
+    await page.waitForFunction(() => document.body.dataset.game === 'running');
+    await page.waitForTimeout(300);
+    assert.ok(!lines.some((line) => line.includes('played.map')), lines.join('\n'));
+    // The play-test bar's button ends a play-test too.
+    await page.click('#playtest');
+    await page.waitForFunction(() => document.body.dataset.playtest === 'running');
+    await page.click('#back-to-editor');
+    await page.waitForFunction(() => location.hash === '#editor' && !document.body.dataset.playtest);
+    page.off('console', listen);
+  });
+
   test('keeps the work over a reload', async () => {
     await choose('D');
     await clickCell(4, 2);

@@ -292,7 +292,9 @@ describe('the page', () => {
     for (const c of cases) {
       const what = JSON.stringify(c.viewport);
       await page.setViewportSize(c.viewport);
-      await page.waitForTimeout(100);
+      // The window's resize event comes before the next frames are drawn.
+      await page.evaluate(() => new Promise((done) =>
+        requestAnimationFrame(() => requestAnimationFrame(done))));
       const box = await shown();
       assert.equal(box.rendering, 'pixelated');
       assert.ok(Math.abs(box.height - box.width * 576 / 720) < 0.5, what);

@@ -18,6 +18,7 @@
 #include "board/gridcheck.h"
 #include "board/loader.h"
 #include "board/pack.h"
+#include "check.h"
 #include "host/keys.h"
 #include "host/settings.h"
 #include "moves.h"
@@ -390,13 +391,23 @@ EMSCRIPTEN_KEEPALIVE const char* tools_decompile(const std::uint8_t* bytes, int 
     return give(text);
 }
 
-// What a designer should look at in a text pack: {diagnostics: [{severity, line, col,
-// message}], maps: [{number, line, cells: [line, col, ...], solutions}]}, the maps as the
-// text writes them (for marking cells).
+// What a designer should look at in a text pack, as tarvo-pack check says it (without
+// the checks of the playing screen, which need the receiver's font):
+// {diagnostics: [{severity, line, col, map, cell, message}], maps: [{number, line,
+// cells: [line, col, ...], solutions}]}, the maps as the text writes them.
 EMSCRIPTEN_KEEPALIVE const char* tools_check(const char* text) {
-    textpack::Compiled compiled = textpack::compile(text);
-    return give("{\"diagnostics\":[" + diagnostics(compiled.errors, "error") +
-                "],\"maps\":" + cellPlaces(compiled.maps) + "}");
+    check::Report report = check::checkText(text);
+    std::string list;
+    for (const check::Diagnostic& d : report.diagnostics) {
+        if (!list.empty()) list += ',';
+        list +=
+            "{\"severity\":" + json(d.severity == check::Severity::Error ? "error" : "warning") +
+            ",\"line\":" + std::to_string(d.line) + ",\"col\":" + std::to_string(d.column) +
+            ",\"map\":" + std::to_string(d.map) + ",\"cell\":" + std::to_string(d.cell) +
+            ",\"message\":" + json(d.message) + "}";
+    }
+    return give("{\"diagnostics\":[" + list +
+                "],\"maps\":" + cellPlaces(textpack::compile(text).maps) + "}");
 }
 
 // Solves map number of a text pack as tarvo-pack solve does, within seconds and
