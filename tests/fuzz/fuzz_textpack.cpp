@@ -1,6 +1,7 @@
 // Any bytes as a text pack and as pack bytes: the compiler and the decompiler stay inside
 // them, and the round trip holds: a text that compiles decompiles to a text that compiles
 // to the same bytes, and every pack the game reads decompiles and compiles back exactly.
+// The check of a pack, which the level editor runs on every text, stays inside them too.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "board/chunk.h"
 #include "board/readfile.h"
+#include "check.h"
 #include "textpack.h"
 
 // Compiles the decompiled text of bytes; it must give bytes back, and its text again.
@@ -27,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     textpack::Compiled pack =
         textpack::compile(std::string_view(reinterpret_cast<const char*>(bytes), size));
     if (pack.errors.empty()) roundTrip(pack.bytes);
+    check::Report report =
+        check::checkText(std::string_view(reinterpret_cast<const char*>(bytes), size));
+    if (report.compiled != pack.errors.empty()) std::abort();
     if (size <= kMaxFileSize && packIsWellFormed(bytes, size))
         roundTrip(std::vector<std::uint8_t>(bytes, bytes + size));
     return 0;
