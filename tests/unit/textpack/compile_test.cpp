@@ -172,6 +172,58 @@ TEST(Compile, RefusesAPackLargerThanTheGameReads) {
     EXPECT_EQ(pack.errors[0].place.line, 1 + 25 * 53); // map 54 crosses the line
 }
 
+// A map still being drawn (no player yet, a fifth player) is an error, yet an editor can
+// open its text: the bytes as written are kept as a draft. Any other error keeps none.
+TEST(Compile, KeepsADraftWhenOnlyGridsAreRefused) {
+    struct Case {
+        const char* text;
+        bool drafted;
+    };
+    const Case cases[] = {
+        {"Title: T\n\nMap: 1 a\n#####\n#-o-#\n#####\n", true},    // no player start
+        {"Map: 1 a\n#PPPPP#\n", true},                            // a fifth player
+        {"Map: 1 a\n#P-X#\n", false},                             // no grid character
+        {"Map: 1 a\n#P-#\n#--\n", false},                         // a ragged row
+        {"Map: 1 a\n#P-E#\n\nMap: 2 b\n#---#\n\nTitle\n", false}, // a line of no kind
+    };
+    for (const Case& c : cases) {
+        Compiled pack = compile(c.text);
+        EXPECT_FALSE(pack.errors.empty()) << c.text;
+        EXPECT_TRUE(pack.bytes.empty()) << c.text;
+        EXPECT_EQ(!pack.drafted.empty(), c.drafted) << c.text;
+    }
+    // The draft is the pack as written: with the player added, the same bytes compile.
+    Compiled draft = compile("Title: T\n\nMap: 1 a\n#####\n#-o-#\n#####\n");
+    Compiled whole = compile("Title: T\n\nMap: 1 a\n#####\n#Po-#\n#####\n");
+    ASSERT_FALSE(whole.bytes.empty());
+    ASSERT_EQ(draft.drafted.size(), whole.bytes.size());
+    std::vector<std::uint8_t> expected = whole.bytes;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        if (expected[i] == (kStartMarker | Floor)) expected[i] = Floor;
+    EXPECT_EQ(draft.drafted, expected);
+}
+
+// The editor writes its text with the decompiler's own sections; what it writes compiles
+// to the pack it describes, solutions after their map.
+TEST(Sections, WriteAPackThatCompilesBack) {
+    const std::uint8_t cells[] = {Wall,     Wall, Wall, Wall, kStartMarker | Floor,
+                                  OpenExit, Wall, Wall, Wall, kBox | Hole,
+                                  Wall,     0x2B};
+    std::string text = textpack::joinSections(
+        {textpack::nameLine("Title:", "Packs \xC3\xA9"), textpack::nameLine("Author:", ""),
+         textpack::mapText(7, "Seven", 3, 4, cells) + textpack::solutionLine("R")});
+    EXPECT_EQ(text, "Title: Packs \xC3\xA9\nAuthor:\n\nMap: 7 Seven\n###\n#PE\n###\nO#{2B}\n"
+                    "Solution: R\n");
+    Compiled pack = compile(text);
+    ASSERT_TRUE(pack.errors.empty()) << pack.errors[0].message;
+    ASSERT_EQ(pack.maps.size(), 1u);
+    EXPECT_EQ(pack.maps[0].number, 7);
+    ASSERT_EQ(pack.maps[0].solutions.size(), 1u);
+    std::string back;
+    ASSERT_TRUE(textpack::decompile(pack.bytes.data(), pack.bytes.size(), back));
+    EXPECT_EQ(back + "Solution: R\n", text);
+}
+
 TEST(AddSolution, GoesAfterTheMapsLastLine) {
     std::string text = "Map: 1 a\n#P#\nSolution: R\n\nMap: 2 b\n#P#\n";
     ASSERT_TRUE(textpack::addSolution(text, 1, "LL"));

@@ -1,0 +1,115 @@
+// The level editor's figures (a benchmark, not a test): the solver in the page against
+// tarvo-pack solve on this machine, the time from an edit to its check marks on a map of
+// 600 cells, the size of the tools' module and the page's first load when served here.
+//   ./tarvo web-build && (cd web && npm ci) && node web/bench/editor-bench.mjs [--maps 1,2,3,4,10]
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { serve } from '../serve.mjs';
+
+const repo = fileURLToPath(new URL('../..', import.meta.url));
+const site = join(repo, 'build-web');
+const tarvoPack = join(repo, 'build/tarvo-pack');
+const at = process.argv.indexOf('--maps');
+const numbers = (at > 0 ? process.argv[at + 1] : '1,2,3,4,10').split(',').map(Number);
+const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
+const work = mkdtempSync(join(tmpdir(), 'tarvo-editor-bench-'));
+
+const server = await serve(site, 0);
+const url = `http://localhost:${server.address().port}/#editor`;
+const browser = await chromium.launch({
+  executablePath: '/usr/bin/chromium', headless: true,
+  args: ['--no-sandbox', '--disable-background-networking', '--disable-component-update'],
+});
+
+// First load: from the request of the page to the editor ready (its module loaded, the
+// palette drawn, the check run), a fresh browser profile each time.
+const loads = [];
+for (let i = 0; i < 3; ++i) {
+  const context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
+  const page = await context.newPage();
+  const started = Date.now();
+  await page.goto(url);
+  await page.waitForFunction(() => document.body.dataset.editor === 'ready');
+  loads.push(Date.now() - started);
+  await context.close();
+}
+
+const context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
+const page = await context.newPage();
+await page.goto(url);
+await page.waitForFunction(() => document.body.dataset.editor === 'ready');
+
+// An edit on a map of 30 x 20 cells: a click on the board, from the press to the marks
+// drawn (paint, text, check, board), measured inside the page.
+const rows = ['#'.repeat(30)];
+for (let y = 1; y < 19; ++y) {
+  rows.push(`#${y === 1 ? 'P' : '-'}${y % 3 ? '-'.repeat(24) : '-o-T'.repeat(6)}---#`);
+}
+rows.push('#'.repeat(29) + 'x');
+await page.evaluate((text) => window.tarvoEditor.open(text), `Title: Bench\n\nMap: 1 Big\n${rows.join('\n')}\n`);
+const edits = await page.evaluate(() => {
+  const board = document.getElementById('board');
+  const box = board.getBoundingClientRect();
+  const times = [];
+  const checks = [];
+  for (let i = 0; i < 30; ++i) {
+    const x = box.left + ((2 + (i % 20)) + 0.5) * (box.width / 30);
+    const y = box.top + (5 + 0.5) * (box.height / 20);
+    const started = performance.now();
+    for (const type of ['pointerdown', 'pointerup']) {
+      board.dispatchEvent(new PointerEvent(type, { clientX: x, clientY: y, pointerId: 1, bubbles: true }));
+    }
+    times.push(performance.now() - started);
+    checks.push(window.tarvoEditor.lastCheckMillis());
+  }
+  return { times, checks };
+});
+
+// Solving: the page (its worker, from the call to the answer) and tarvo-pack solve, any
+// solution, one thread, three runs each.
+const builtin = readFileSync(join(repo, 'packs/builtin.txt'), 'utf8');
+await page.evaluate((text) => window.tarvoEditor.open(text), builtin);
+const solves = [];
+for (const number of numbers) {
+  const inPage = [];
+  const native = [];
+  let turns = 0;
+  for (let run = 0; run < 3; ++run) {
+    const result = await page.evaluate(async (n) => {
+      const started = performance.now();
+      const report = await window.tarvoEditor.solve(n, { timeLimit: 120 });
+      return { millis: performance.now() - started, report };
+    }, number);
+    inPage.push(result.millis / 1000);
+    turns = result.report.turns;
+    const started = process.hrtime.bigint();
+    execFileSync(tarvoPack, ['solve', 'builtin', '--map', String(number), '--time-limit', '120'],
+                 { stdio: ['ignore', 'ignore', 'ignore'] });
+    native.push(Number(process.hrtime.bigint() - started) / 1e9);
+  }
+  solves.push({ number, turns, page: median(inPage), native: median(native) });
+}
+
+await browser.close();
+server.close();
+rmSync(work, { recursive: true, force: true });
+
+const size = (name) => statSync(join(site, name)).size;
+console.log('| map | turns | page s | native s | page / native |');
+console.log('|---|---:|---:|---:|---:|');
+for (const s of solves) {
+  console.log(`| ${s.number} | ${s.turns} | ${s.page.toFixed(2)} | ${s.native.toFixed(2)} | ` +
+              `${(s.page / s.native).toFixed(2)} |`);
+}
+console.log();
+console.log(`edit to marks on 30 x 20 cells: median ${median(edits.times).toFixed(1)} ms, ` +
+            `longest ${Math.max(...edits.times).toFixed(1)} ms (the check alone: median ` +
+            `${median(edits.checks).toFixed(1)} ms)`);
+console.log(`tools' module: tarvo-tools.wasm ${size('tarvo-tools.wasm')} bytes, tarvo-tools.js ` +
+            `${size('tarvo-tools.js')} bytes; the game's: tarvo.wasm ${size('tarvo.wasm')}, ` +
+            `tarvo.js ${size('tarvo.js')}`);
+console.log(`first load to the editor ready: median ${median(loads)} ms of ${loads.join(', ')}`);
