@@ -52,6 +52,8 @@ for (let y = 1; y < 19; ++y) {
 rows.push('#'.repeat(29) + 'x');
 await page.evaluate((text) => window.tarvoEditor.open(text), `Title: Bench\n\nMap: 1 Big\n${rows.join('\n')}\n`);
 const edits = await page.evaluate(() => {
+  // Walls painted on floor: every click changes a cell.
+  document.querySelector('#palette button[data-ch="#"]').click();
   const board = document.getElementById('board');
   const box = board.getBoundingClientRect();
   const times = [];
