@@ -357,8 +357,9 @@ function drawBoard(frame) {
   if (!map) return;
   const room = Math.max(board.parentElement.clientWidth - 80, 240);
   scale = Math.max(1, Math.min(3, Math.floor(room / (map.width * cellSide))));
-  board.width = map.width * cellSide;
-  board.height = map.height * cellSide;
+  // A canvas given its size again starts afresh: only when the size changes.
+  if (board.width !== map.width * cellSide) board.width = map.width * cellSide;
+  if (board.height !== map.height * cellSide) board.height = map.height * cellSide;
   board.style.width = `${board.width * scale}px`;
   const context = board.getContext('2d');
   const cells = frame ? frame.cells : map.cells;
