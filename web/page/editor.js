@@ -732,11 +732,15 @@ function finishSolve(report) {
   verdict.className = '';
   if (report.status === 'solved') {
     verdict.textContent = `Map ${number}: solved in ${report.turns} turns, ` + (report.proven
-      ? 'proven shortest.' : optimal
+      ? 'proven shortest.' : report.undoLeftOut && optimal
+        ? 'not proven shortest: shortest without undo, which the search does not try.' : optimal
         ? `not proven shortest: the limit stopped the proof; no solution has fewer than ${report.lowerBound} turns.`
         : 'not proven shortest ("shortest" proves it).');
     lastSolution = { number, moves: report.moves, text };
     startPlayback();
+  } else if (report.status === 'undo') {
+    verdict.textContent = `Map ${number}: no solution without undo; undo, which the search ` +
+      'does not try, can switch the beams or reverse the conveyors here: no verdict.';
   } else if (report.status === 'unsolvable') {
     verdict.textContent = `Map ${number}: proven unsolvable: every state it can reach was seen, and none solves it.`;
   } else if (report.status === 'time' || report.status === 'memory') {
@@ -1054,7 +1058,7 @@ const api = {
     if (report.status === 'error' || report.status === 'fault') {
       throw new Error(report.message || 'the solver failed');
     }
-    const status = report.status === 'time' || report.status === 'memory' || report.status === 'cancelled'
+    const status = ['time', 'memory', 'cancelled', 'undo'].includes(report.status)
       ? 'limit' : report.status;
     return { status, turns: report.turns, moves: report.moves, proven: report.proven };
   },

@@ -429,9 +429,15 @@ EMSCRIPTEN_KEEPALIVE const char* tools_solve(const char* text, int number, doubl
         reportProgress(p.proving, p.figure, double(p.stored), p.rate, p.seconds,
                        double(p.memoryBytes));
     });
-    return give("{\"status\":" + json(statusName(r.status)) + ",\"moves\":" + json(r.moves) +
-                ",\"turns\":" + std::to_string(r.moves.size()) + ",\"proven\":" +
-                (r.proven ? "true" : "false") + ",\"lowerBound\":" + std::to_string(r.lowerBound) +
+    // Where undo can matter, a search without it proves nothing: no verdict, as
+    // tarvo-pack solve says it.
+    bool unproven = r.undoLeftOut;
+    const char* status =
+        r.status == SolveStatus::Unsolvable && unproven ? "undo" : statusName(r.status);
+    return give("{\"status\":" + json(status) + ",\"moves\":" + json(r.moves) +
+                ",\"turns\":" + std::to_string(r.moves.size()) +
+                ",\"proven\":" + (r.proven && !unproven ? "true" : "false") + ",\"undoLeftOut\":" +
+                (unproven ? "true" : "false") + ",\"lowerBound\":" + std::to_string(r.lowerBound) +
                 ",\"stoppedBy\":" + json(statusName(r.stoppedBy)) + ",\"expanded\":" +
                 std::to_string(r.expanded) + ",\"stored\":" + std::to_string(r.stored) +
                 ",\"seconds\":" + std::to_string(r.seconds) +
