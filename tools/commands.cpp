@@ -15,6 +15,7 @@ const std::vector<Command>& commands() {
         {"check", kCheckHelp, runCheck},
         {"verify", kVerifyHelp, runVerify},
         {"solve", kSolveHelp, runSolve},
+        {"import", kImportHelp, runImport},
     };
     return all;
 }

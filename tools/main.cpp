@@ -25,6 +25,7 @@ static const char* kUsage =
     "  verify PACK                       replay the stored solutions of a text pack\n"
     "  solve PACK [--map N] [--optimal] [--write]\n"
     "                                    find a solution (the shortest with --optimal)\n"
+    "  import LEVELS... [-o FILE.txt]    make Sokoban level files a text pack\n"
     "\n"
     "PACK is a text pack (a name ending in .txt), a pack file or the word builtin.\n"
     "'tarvo-pack COMMAND --help' tells more.\n";
