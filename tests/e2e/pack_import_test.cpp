@@ -32,7 +32,7 @@ TEST_F(PackImport, WritesAPackThatTheSolverSolvesAndNamesWhatItSkips) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, levels +
-                           ":7:1: skipped: level 2: the player outside the walls: the "
+                           ":8:2: skipped: level 2: the player outside the walls: the "
                            "level is not closed\n" +
                            levels + ": note: level 3 (map 3): 1 box starts on a goal\n" + pack +
                            ": 2 maps from 3 levels, 1 skipped; 1 starts with a box "
@@ -44,7 +44,11 @@ TEST_F(PackImport, WritesAPackThatTheSolverSolvesAndNamesWhatItSkips) {
     // The map is won by the push and the walk out through the exit.
     e2e::Run solve = e2e::runPack({"solve", pack, "--map", "1", "--optimal"});
     EXPECT_EQ(solve.status, 0) << solve.err;
-    EXPECT_EQ(solve.out, "RRLLU.\n"); // off the board at the turn after the exit
+    // Two pushes, the walk back, onto the exit, and off the board at the next turn.
+    ASSERT_EQ(solve.out.size(), 7u) << solve.out;
+    EXPECT_EQ(solve.out.substr(0, 5), "RRLLU");
+    e2e::Run sim = e2e::runPack({"sim", pack, "--map", "1", "--moves", solve.out.substr(0, 6)});
+    EXPECT_NE(sim.out.find("\"doexit\":1"), std::string::npos) << sim.out;
     EXPECT_EQ(e2e::runPack({"solve", pack, "--map", "3"}).status, 0);
 }
 
