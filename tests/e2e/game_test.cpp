@@ -373,7 +373,10 @@ TEST(Readme, TheHeadlessExampleWorksAsWritten) {
     std::string rootAt = command.find("/tmp/rx") == std::string::npos ? "" : "/tmp/rx";
     ASSERT_NE(rootAt, "") << command;
     command.replace(command.find(rootAt), rootAt.size(), here.path + "/rx");
-    command.replace(command.find("build/tarvo-box"), 15, e2e::kBox);
+    // The built tarvo-box, under the emulator in a cross build.
+    std::string box;
+    for (const std::string& word : e2e::boxCommand({})) box += (box.empty() ? "" : " ") + word;
+    command.replace(command.find("build/tarvo-box"), 15, box);
     e2e::Run run = e2e::runProgram({"sh", "-c", "cd \"$0\" && " + command, here.path});
     ASSERT_EQ(run.status, 0) << command << "\n" << run.out << run.err;
     EXPECT_TRUE(fs::exists(here.path + "/menu.png"));
