@@ -7,8 +7,11 @@ set(work ${CMAKE_CURRENT_BINARY_DIR}/bench-smoke-work)
 file(REMOVE_RECURSE ${work})
 get_filename_component(source ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
 
+# The emulator comes as a CMake list (program and arguments); the script takes it as words.
+string(REPLACE ";" " " emulator_words "${EMULATOR}")
+
 function(bench)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env "TARVO_EMULATOR=${EMULATOR}"
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env "TARVO_EMULATOR=${emulator_words}"
                           bash ${source}/scripts/bench-solver --tool ${PROGRAM} --out ${work}
                           ${ARGN}
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
