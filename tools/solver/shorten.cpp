@@ -8,39 +8,11 @@
 #include "host/keys.h"
 #include "rules/turn.h"
 #include "solver/solver.h"
+#include "solver/statekey.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Everything of a state that a turn without undo reads: the cells, the players, the item
-// counters and the update pass's memory (the move and undo counters are only written).
-std::string stateKey(const MapState& board, const RuleState& rules) {
-    std::string key(reinterpret_cast<const char*>(board.cells.data()),
-                    std::size_t(boardCells(board)));
-    for (std::int16_t pos : board.playerPos) {
-        key += char(pos & 0xFF);
-        key += char(pos >> 8);
-    }
-    key += char(board.activePlayer);
-    key += char(board.diamondsLeft);
-    for (std::uint8_t keys : board.keysLeft) key += char(keys);
-    key += char(rules.lastLaserCount);
-    key += char(rules.lastConveyorCount);
-    key += char(rules.exitsOpen);
-    return key;
-}
-
-// The moves that can matter from board: the four steps, an idle turn, and the colour key
-// of each other player on the board.
-std::string movesFrom(const MapState& board) {
-    std::string moves = "RLUD.";
-    for (int player = 0; player < board.playerCount && player < kMaxPlayers; ++player) {
-        if (player != board.activePlayer && board.playerPos[std::size_t(player)] >= 0)
-            moves += "rgyb"[player];
-    }
-    return moves;
-}
 
 struct State {
     MapState board;
@@ -87,7 +59,7 @@ std::string shortcutPass(const std::vector<State>& way, const std::vector<std::s
         for (std::size_t k = 0; k < nodes.size() && nodes.size() < states; ++k) {
             std::size_t turns = nodes[k].turns + 1;
             if (turns + bestGain >= n - i) break; // nothing shorter lies deeper
-            for (char move : movesFrom(nodes[k].state.board)) {
+            for (char move : movesThatMatter(nodes[k].state.board)) {
                 std::uint16_t key = KeyNone;
                 keyFromMoveChar(move, key);
                 State next = nodes[k].state;
@@ -97,7 +69,7 @@ std::string shortcutPass(const std::vector<State>& way, const std::vector<std::s
                 if (outcome == kMapSolved) {
                     end = n;
                 } else if (outcome == kRunning) {
-                    std::string nextKey = stateKey(next.board, next.rules);
+                    std::string nextKey = turnStateKey(next.board, next.rules);
                     if (!seen.insert(nextKey).second) continue;
                     auto found = last.find(nextKey);
                     if (found != last.end()) end = found->second;
@@ -143,7 +115,7 @@ std::string shortenSolution(const MapState& start, const RuleState& rules, const
         bool solves = false; // best is checked before the first pass, and every shorter one
         for (std::size_t i = 0; i < best.size(); ++i) {
             way.push_back(now);
-            keys.push_back(stateKey(now.board, now.rules));
+            keys.push_back(turnStateKey(now.board, now.rules));
             std::uint16_t key = KeyNone;
             if (!keyFromMoveChar(best[i], key)) return best;
             Outcome outcome = playTurn(now.board, undo, now.rules, key);

@@ -1,7 +1,10 @@
 #include "solver/statekey.h"
 
+#include "board/cells.h"
+
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -194,4 +197,33 @@ void KeyLayout::decode(const std::uint8_t* key, MapState& board, RuleState& rule
 void KeyLayout::placePlayer(std::uint8_t* key, int player, int cell) const {
     putBits(key, std::size_t(activeBits_) + std::size_t(player * positionBits_), unsigned(cell + 1),
             positionBits_);
+}
+
+// Everything of a state that a turn without undo reads: the cells, the players, the item
+// counters and the update pass's memory (the move and undo counters are only written).
+std::string turnStateKey(const MapState& board, const RuleState& rules) {
+    std::string key(reinterpret_cast<const char*>(board.cells.data()),
+                    std::size_t(boardCells(board)));
+    for (std::int16_t pos : board.playerPos) {
+        key += char(pos & 0xFF);
+        key += char(pos >> 8);
+    }
+    key += char(board.activePlayer);
+    key += char(board.diamondsLeft);
+    for (std::uint8_t keys : board.keysLeft) key += char(keys);
+    key += char(rules.lastLaserCount);
+    key += char(rules.lastConveyorCount);
+    key += char(rules.exitsOpen);
+    return key;
+}
+
+// The moves that can matter from board: the four steps, an idle turn, and the colour key
+// of each other player on the board.
+std::string movesThatMatter(const MapState& board) {
+    std::string moves = "RLUD.";
+    for (int player = 0; player < board.playerCount && player < kMaxPlayers; ++player) {
+        if (player != board.activePlayer && board.playerPos[std::size_t(player)] >= 0)
+            moves += "rgyb"[player];
+    }
+    return moves;
 }

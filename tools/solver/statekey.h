@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "board/mapstate.h"
@@ -69,3 +70,11 @@ class KeyLayout {
     class BitWriter;
     bool putPrefix(BitWriter& out, const MapState& board, const RuleState& rules) const;
 };
+
+// Everything of a state that a turn without undo reads, as bytes: two states with the same
+// bytes play alike. For plain searches that need no packing.
+std::string turnStateKey(const MapState& board, const RuleState& rules);
+
+// The moves that can matter from board: the four steps, an idle turn, and the colour key
+// of each other player still on the board.
+std::string movesThatMatter(const MapState& board);

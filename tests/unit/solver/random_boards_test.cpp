@@ -23,6 +23,7 @@
 #include "host/keys.h"
 #include "solver/mapfacts.h"
 #include "solver/solver.h"
+#include "solver/statekey.h"
 #include "support/game.h"
 
 #ifndef TARVO_RANDOM_BOARDS
@@ -116,37 +117,16 @@ Plain plainSearch(const TestGame& start, std::size_t mostStates) {
         char move;
         std::uint32_t turns;
     };
-    auto keyOf = [](const MapState& board, const RuleState& rules) {
-        std::string key(reinterpret_cast<const char*>(board.cells.data()),
-                        std::size_t(boardCells(board)));
-        for (std::int16_t pos : board.playerPos) {
-            key += char(pos & 0xFF);
-            key += char(pos >> 8);
-        }
-        key += char(board.activePlayer);
-        key += char(board.diamondsLeft);
-        for (std::uint8_t keys : board.keysLeft) key += char(keys);
-        key += char(rules.lastLaserCount);
-        key += char(rules.lastConveyorCount);
-        key += char(rules.exitsOpen);
-        return key;
-    };
     Plain plain;
     std::vector<Node> nodes{{start.board, start.rules, -1, 0, 0}};
-    std::unordered_set<std::string> seen{keyOf(start.board, start.rules)};
+    std::unordered_set<std::string> seen{turnStateKey(start.board, start.rules)};
     MapState undo = start.board;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         if (nodes.size() >= mostStates) {
             plain.ruledOut = nodes[i].turns;
             return plain;
         }
-        std::string moves = "RLUD.";
-        for (int player = 0; player < nodes[i].board.playerCount && player < kMaxPlayers;
-             ++player) {
-            if (player != nodes[i].board.activePlayer && nodes[i].board.playerPos[player] >= 0)
-                moves += "rgyb"[player];
-        }
-        for (char move : moves) {
+        for (char move : movesThatMatter(nodes[i].board)) {
             Node next = nodes[i];
             std::uint16_t key = KeyNone;
             keyFromMoveChar(move, key);
@@ -160,7 +140,8 @@ Plain plainSearch(const TestGame& start, std::size_t mostStates) {
                 plain.moves.assign(plain.moves.rbegin(), plain.moves.rend());
                 return plain;
             }
-            if (outcome != kRunning || !seen.insert(keyOf(next.board, next.rules)).second) continue;
+            if (outcome != kRunning || !seen.insert(turnStateKey(next.board, next.rules)).second)
+                continue;
             next.parent = int(i);
             next.move = move;
             next.turns = nodes[i].turns + 1;
