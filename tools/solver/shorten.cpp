@@ -7,6 +7,7 @@
 #include "board/cells.h"
 #include "host/keys.h"
 #include "rules/turn.h"
+#include "solver/moves.h"
 #include "solver/solver.h"
 #include "solver/statekey.h"
 
@@ -60,11 +61,9 @@ std::string shortcutPass(const std::vector<State>& way, const std::vector<std::s
             std::size_t turns = nodes[k].turns + 1;
             if (turns + bestGain >= n - i) break; // nothing shorter lies deeper
             for (char move : movesThatMatter(nodes[k].state.board)) {
-                std::uint16_t key = KeyNone;
-                keyFromMoveChar(move, key);
                 State next = nodes[k].state;
                 undo = next.board;
-                Outcome outcome = playTurn(next.board, undo, next.rules, key);
+                Outcome outcome = playMove(next.board, undo, next.rules, move);
                 std::size_t end = 0;
                 if (outcome == kMapSolved) {
                     end = n;

@@ -14,8 +14,10 @@
 #include "rules/turn.h"
 #include "solver/estimate.h"
 #include "solver/mapfacts.h"
+#include "solver/moves.h"
 #include "solver/novelty.h"
 #include "solver/plan.h"
+#include "solver/region.h"
 #include "solver/shorten.h"
 #include "solver/statekey.h"
 #include "solver/store.h"
@@ -53,9 +55,6 @@ constexpr int kNotNovel = 1 << 16;
 // search (a box walked into the goal room, a box pushed onto a target), whose moves are
 // kept beside the store.
 constexpr char kMacroMove = 'M';
-// The moves that can matter: the four steps, an idle turn, and below the colour keys.
-constexpr char kStepsAndIdle[] = {'R', 'L', 'U', 'D', '.'};
-constexpr char kColourKeys[kMaxPlayers] = {'r', 'g', 'y', 'b'};
 
 enum class Mode {
     Guided,   // by the guessed distance, for any solution fast, a walk and an event a step
@@ -93,28 +92,6 @@ struct Share {
     bool narrowed = false;         // some region was walked narrowly
     std::vector<std::size_t> left; // the batch's states left unexpanded at the deadline
 };
-
-// The cells the active player can walk to from where it stands while nothing else on the
-// board changes (a quiet walk: each step one turn of the game), found breadth-first.
-struct Region {
-    std::vector<int> cells; // cells[0] is where the player stands
-    std::vector<int> from;  // the index of the cell each was reached from; -1 for the first
-    std::vector<char> move; // the move that reached it
-    // Every cell leads back to the first by quiet walks too: all the region's states are
-    // one state for the search, told by the region's smallest cell.
-    bool connected = false;
-    int smallest = 0;
-    bool narrowed = false; // the colour keys were left out on some of its cells
-};
-
-// The moves of the quiet walk from the region's first cell to its cell index.
-std::string walkTo(const Region& region, std::size_t index) {
-    std::string walk;
-    for (std::size_t at = index; at > 0; at = std::size_t(region.from[at])) {
-        walk += region.move[at];
-    }
-    return {walk.rbegin(), walk.rend()};
-}
 
 // The end of one search.
 struct Phase {
@@ -230,34 +207,16 @@ class Searcher {
     const MapFacts& facts() const { return facts_; }
 
   private:
-    struct Scratch {
-        MapState board, here, next, undo;
-        RuleState rules;
-        std::vector<std::uint8_t> key, hereKey, nextKey, regionKey;
-        Region region;
-        bool fault = false; // a key could not be made
-    };
-
     // Working records for one thread: boards from the start, keys of this map's size.
-    Scratch newScratch() const {
-        std::vector<std::uint8_t> key(layout_.bytes());
-        return {start_, start_, start_, start_, rules_, key, key, key, key, {}};
-    }
-    // The moves worth trying on board: the steps, an idle turn and the colour keys of the
-    // other players still on it; returns how many.
-    static std::size_t movesFor(const MapState& board,
-                                char (&moves)[sizeof kStepsAndIdle + kMaxPlayers]);
-    // Walks the active player's region from board (whose key is s.key) and calls
-    // event(index, move, outcome, rules) for every turn from a cell of it (index into
-    // s.region.cells; the board before the turn in s.here with its key in s.hereKey) that
-    // does more than move the active player within the region: the board after it in
-    // s.next, its rules in rules, its key in s.nextKey (unless solved). Narrow: the colour
-    // keys only from the first cell, pockets and switches (s.region.narrowed tells whether
-    // any cell was left out). event returns true to stop the walk. False when a key cannot
-    // be made (a fault).
-    template <typename Event>
-    bool walkRegion(const MapState& board, const RuleState& rules, Scratch& s, bool narrow,
-                    Event&& event) const;
+    struct Scratch : RegionWalk {
+        Scratch(const MapState& start, const RuleState& startRules, std::size_t keyBytes)
+            : RegionWalk(start, keyBytes), board(start), rules(startRules), key(keyBytes),
+              regionKey(keyBytes) {}
+        MapState board;
+        RuleState rules;
+        std::vector<std::uint8_t> key, regionKey;
+    };
+    Scratch newScratch() const { return {start_, rules_, layout_.bytes()}; }
     // Keeps s.next (key s.nextKey), reached from state id by move in turns turns, unless it
     // is lost, hopeless, already stored, or (firstFound onwards) a repeat of a successor
     // of the same expansion.
@@ -306,132 +265,6 @@ class Searcher {
     TurnBound bound_;
     Clock::time_point began_;
 };
-
-std::size_t Searcher::movesFor(const MapState& board,
-                               char (&moves)[sizeof kStepsAndIdle + kMaxPlayers]) {
-    std::size_t count = 0;
-    for (char move : kStepsAndIdle) moves[count++] = move;
-    for (int player = 0; player < board.playerCount && player < kMaxPlayers; ++player) {
-        if (player != board.activePlayer && board.playerPos[std::size_t(player)] >= 0) {
-            moves[count++] = kColourKeys[player];
-        }
-    }
-    return count;
-}
-
-template <typename Event>
-bool Searcher::walkRegion(const MapState& board, const RuleState& rules, Scratch& s, bool narrow,
-                          Event&& event) const {
-    thread_local std::vector<int> indexOf;               // by cell: its index in the region
-    thread_local std::vector<std::pair<int, int>> steps; // quiet steps, to and from index
-    thread_local std::vector<int> leadsBack;             // by index: reaches the first cell
-    Region& region = s.region;
-    int active = board.activePlayer;
-    int first = active < kMaxPlayers ? board.playerPos[std::size_t(active)] : -1;
-    region.cells.assign(1, first);
-    region.from.assign(1, -1);
-    region.move.assign(1, 0);
-    region.narrowed = false;
-    indexOf.assign(std::size_t(facts_.cellCount), -1);
-    steps.clear();
-    if (first >= 0) indexOf[std::size_t(first)] = 0;
-    char moves[sizeof kStepsAndIdle + kMaxPlayers];
-    std::size_t count = movesFor(board, moves);
-    std::size_t keyBytes = layout_.bytes();
-    // Plays move m from the region's cell i: a quiet walk grows the region, anything else
-    // is an event. True when event asks to stop.
-    std::size_t hereIndex = SIZE_MAX; // the region's cell that s.here shows
-    auto turn = [&](std::size_t i, std::size_t m) {
-        int cell = region.cells[i];
-        if (i != hereIndex) {
-            hereIndex = i;
-            s.here = board;
-            s.hereKey = s.key;
-            if (first >= 0) {
-                s.here.playerPos[std::size_t(active)] = std::int16_t(cell);
-                layout_.placePlayer(s.hereKey.data(), active, cell);
-            }
-        }
-        std::uint16_t key = KeyNone;
-        keyFromMoveChar(moves[m], key);
-        s.next = s.here;
-        RuleState after = rules;
-        Outcome outcome = playTurn(s.next, s.undo, after, key);
-        if (outcome == kMapLost) return false;
-        if (outcome == kRunning) {
-            if (!layout_.encodeChange(s.here, s.hereKey.data(), s.next, after, s.nextKey.data())) {
-                s.fault = true;
-                return true;
-            }
-            int to = s.next.playerPos[std::size_t(active)];
-            if (first >= 0 && to >= 0 && s.next.activePlayer == active) {
-                // Quiet when the key differs in the active player's cell alone.
-                layout_.placePlayer(s.nextKey.data(), active, cell);
-                bool quiet = std::memcmp(s.nextKey.data(), s.hereKey.data(), keyBytes) == 0;
-                layout_.placePlayer(s.nextKey.data(), active, to);
-                if (quiet) {
-                    if (to == cell) return false; // nothing happened
-                    if (indexOf[std::size_t(to)] < 0) {
-                        indexOf[std::size_t(to)] = int(region.cells.size());
-                        region.cells.push_back(to);
-                        region.from.push_back(int(i));
-                        region.move.push_back(moves[m]);
-                    }
-                    steps.emplace_back(indexOf[std::size_t(to)], int(i));
-                    return false;
-                }
-            }
-        }
-        return event(i, moves[m], outcome, after);
-    };
-    s.fault = false;
-    // Narrow: the colour keys wait until the region is known (below).
-    std::size_t walking = narrow ? sizeof kStepsAndIdle : count;
-    for (std::size_t i = 0; i < region.cells.size(); ++i) {
-        for (std::size_t m = 0; m < walking; ++m) {
-            if (turn(i, m)) return !s.fault;
-        }
-    }
-    // Narrow: a player steps aside for another only where it stands now, in a pocket of
-    // its region (a cell with one way in) or on a switch that it then holds down.
-    for (std::size_t i = 0; walking < count && i < region.cells.size(); ++i) {
-        int cell = region.cells[i];
-        int ways = 0;
-        for (Dir dir : {Dir::Up, Dir::Down, Dir::Left, Dir::Right}) {
-            int next = cell >= 0 ? neighbour(board, cell, dir) : -1;
-            ways += next >= 0 && indexOf[std::size_t(next)] >= 0;
-        }
-        const CellFacts* facts = cell >= 0 ? &facts_.cells[std::size_t(cell)] : nullptr;
-        bool aside =
-            i == 0 || ways <= 1 ||
-            (facts && (facts->canHaveTile(LaserSwitch) || facts->canHaveTile(ConveyorSwitch)));
-        if (!aside) {
-            region.narrowed = true;
-            continue;
-        }
-        for (std::size_t m = walking; m < count; ++m) {
-            if (turn(i, m)) return !s.fault;
-        }
-    }
-    // Connected when every cell leads back to the first: marked from the first cell
-    // backwards along the quiet steps until nothing changes.
-    leadsBack.assign(region.cells.size(), 0);
-    leadsBack[0] = 1;
-    std::size_t marked = 1;
-    for (bool more = true; more && marked < region.cells.size();) {
-        more = false;
-        for (const auto& [to, from] : steps) {
-            if (leadsBack[std::size_t(to)] && !leadsBack[std::size_t(from)]) {
-                leadsBack[std::size_t(from)] = 1;
-                ++marked;
-                more = true;
-            }
-        }
-    }
-    region.connected = marked == region.cells.size();
-    region.smallest = *std::min_element(region.cells.begin(), region.cells.end());
-    return true;
-}
 
 template <typename Reached>
 void Searcher::enterRoom(const MapState& board, const RuleState& rules, Reached&& reached) const {
@@ -482,9 +315,7 @@ void Searcher::enterRoom(const MapState& board, const RuleState& rules, Reached&
             if (!mark(to, boxTo)) continue;
             MapState next = nodes[i].board;
             RuleState after = nodes[i].rules;
-            std::uint16_t key = KeyNone;
-            keyFromMoveChar(move, key);
-            if (playTurn(next, undo, after, key) != kRunning) continue;
+            if (playMove(next, undo, after, move) != kRunning) continue;
             // The player took the step, and the box alone moved with it, still a box.
             if (next.activePlayer != active || next.playerPos[std::size_t(active)] != to ||
                 !(next.cells[std::size_t(boxTo)] & kBox) ||
@@ -581,14 +412,12 @@ void Searcher::expand(Look look, std::uint32_t best, const StateStore& store,
     std::size_t firstFound = share.found.size(), firstKey = share.keys.size();
     if (mode == Mode::Shortest) {
         ++share.expanded;
-        char moves[sizeof kStepsAndIdle + kMaxPlayers];
-        std::size_t count = movesFor(s.board, moves);
+        char moves[kMaxMoves];
+        std::size_t count = movesThatMatter(s.board, moves);
         for (std::size_t i = 0; i < count; ++i) {
-            std::uint16_t code = KeyNone;
-            keyFromMoveChar(moves[i], code);
             s.next = s.board;
             RuleState rules = s.rules;
-            Outcome outcome = playTurn(s.next, s.undo, rules, code);
+            Outcome outcome = playMove(s.next, s.undo, rules, moves[i]);
             if (outcome == kMapLost) continue;
             if (outcome == kRunning &&
                 !layout_.encodeChange(s.board, key, s.next, rules, s.nextKey.data())) {
@@ -602,7 +431,7 @@ void Searcher::expand(Look look, std::uint32_t best, const StateStore& store,
     s.key.assign(key, key + keyBytes);
     int entrance = facts_.roomEntrance;
     bool walked = walkRegion(
-        s.board, s.rules, s, mode == Mode::Narrow || mode == Mode::Novel,
+        facts_, layout_, s.board, s.rules, key, s, mode == Mode::Narrow || mode == Mode::Novel,
         [&](std::size_t index, char move, Outcome outcome, const RuleState& after) {
             offer(look, best, store, id, s, outcome, move, turns, share.found.size(), share);
             // A box pushed onto the room's entrance goes on to a target as one move too.
@@ -679,9 +508,7 @@ void Searcher::deliverBoxes(Look look, std::uint32_t best, const StateStore& sto
         RuleState after = s.rules;
         bool running = true;
         for (std::size_t i = 0; running && i < moves.size(); ++i) {
-            std::uint16_t key = KeyNone;
-            keyFromMoveChar(moves[i], key);
-            running = playTurn(s.next, s.undo, after, key) == kRunning;
+            running = playMove(s.next, s.undo, after, moves[i]) == kRunning;
         }
         if (!running || !(s.next.cells[std::size_t(reached)] & kBox)) continue;
         if (!layout_.encode(s.next, after, s.nextKey.data())) {
@@ -750,9 +577,7 @@ std::string Searcher::walkedPath(const StateStore& store, const Macros& macros, 
             if (found == macros.end()) return "";
             s.next = board;
             for (char macroMove : found->second) {
-                std::uint16_t key = KeyNone;
-                keyFromMoveChar(macroMove, key);
-                if (playTurn(s.next, undo, rules, key) != kRunning) return "";
+                if (playMove(s.next, undo, rules, macroMove) != kRunning) return "";
             }
             if (!layout_.encode(s.next, rules, s.nextKey.data()) ||
                 std::memcmp(s.nextKey.data(), target, s.nextKey.size()) != 0)
@@ -764,7 +589,7 @@ std::string Searcher::walkedPath(const StateStore& store, const Macros& macros, 
         }
         int reached = -1;
         bool walked = walkRegion(
-            board, rules, s, false,
+            facts_, layout_, board, rules, s.key.data(), s, false,
             [&](std::size_t index, char tried, Outcome outcome, const RuleState& after) {
                 if (tried != wanted || outcome != (solving ? kMapSolved : kRunning) ||
                     (!solving && std::memcmp(s.nextKey.data(), target, s.key.size()) != 0))

@@ -216,14 +216,3 @@ std::string turnStateKey(const MapState& board, const RuleState& rules) {
     key += char(rules.exitsOpen);
     return key;
 }
-
-// The moves that can matter from board: the four steps, an idle turn, and the colour key
-// of each other player on the board.
-std::string movesThatMatter(const MapState& board) {
-    std::string moves = "RLUD.";
-    for (int player = 0; player < board.playerCount && player < kMaxPlayers; ++player) {
-        if (player != board.activePlayer && board.playerPos[std::size_t(player)] >= 0)
-            moves += "rgyb"[player];
-    }
-    return moves;
-}

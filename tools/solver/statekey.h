@@ -74,7 +74,3 @@ class KeyLayout {
 // Everything of a state that a turn without undo reads, as bytes: two states with the same
 // bytes play alike. For plain searches that need no packing.
 std::string turnStateKey(const MapState& board, const RuleState& rules);
-
-// The moves that can matter from board: the four steps, an idle turn, and the colour key
-// of each other player still on the board.
-std::string movesThatMatter(const MapState& board);

@@ -22,6 +22,8 @@
 #include "board/cells.h"
 #include "host/keys.h"
 #include "solver/mapfacts.h"
+#include "solver/moves.h"
+#include "solver/region.h"
 #include "solver/solver.h"
 #include "solver/statekey.h"
 #include "support/game.h"
@@ -264,6 +266,72 @@ TEST(RandomBoards, VerdictsMatchAPlainSearch) {
         EXPECT_GT(tally.solved, tally.boards / 10);
         EXPECT_GT(tally.unsolvable, tally.boards / 10);
     }
+}
+
+// The region walk takes a step between two cells of quiet ground on a settled board
+// without playing the turn: it must find the same region, in the same order, and the same
+// turns that leave it, as a walk that plays every move. Checked on the states of a random
+// walk over each random board.
+TEST(RandomBoards, RegionWalkShortcutPlaysAsTheTurns) {
+    struct Event {
+        int cell;
+        char move;
+        Outcome outcome;
+        std::vector<std::uint8_t> key;
+        bool operator==(const Event&) const = default;
+    };
+    struct Walked {
+        bool ok;
+        Region region;
+        std::vector<Event> events;
+    };
+    int shortcutsTaken = 0;
+    for (std::uint32_t board = 0; board < 150; ++board) {
+        Random random{board * 2246822519u + 7u};
+        int width = 3 + random.below(6), height = 3 + random.below(5);
+        Grid rows = randomBoard(random, width, height);
+        SCOPED_TRACE("board:" + shown(rows));
+        TestGame game;
+        game.load(rows);
+        MapFacts facts = analyseMap(game.board);
+        KeyLayout layout(game.board, facts);
+        std::vector<std::uint8_t> key(layout.bytes());
+        for (int turn = 0; turn < 40 && game.outcome == kRunning; ++turn) {
+            ASSERT_TRUE(layout.encode(game.board, game.rules, key.data()));
+            auto walk = [&](bool shortcut, bool narrow) {
+                RegionWalk w(game.board, layout.bytes());
+                w.quietShortcut = shortcut;
+                Walked walked;
+                walked.ok = walkRegion(
+                    facts, layout, game.board, game.rules, key.data(), w, narrow,
+                    [&](std::size_t index, char move, Outcome outcome, const RuleState&) {
+                        std::vector<std::uint8_t> next;
+                        if (outcome == kRunning) next = w.nextKey;
+                        walked.events.push_back({w.region.cells[index], move, outcome, next});
+                        return false;
+                    });
+                walked.region = w.region;
+                return walked;
+            };
+            for (bool narrow : {false, true}) {
+                Walked played = walk(false, narrow), shortcut = walk(true, narrow);
+                ASSERT_TRUE(played.ok && shortcut.ok);
+                EXPECT_EQ(shortcut.region.cells, played.region.cells) << "turn " << turn;
+                EXPECT_EQ(shortcut.region.from, played.region.from);
+                EXPECT_EQ(shortcut.region.move, played.region.move);
+                EXPECT_EQ(shortcut.region.connected, played.region.connected);
+                EXPECT_EQ(shortcut.region.narrowed, played.region.narrowed);
+                EXPECT_TRUE(shortcut.events == played.events) << "turn " << turn;
+                shortcutsTaken +=
+                    shortcut.region.cells.size() > 1 && settledOffSwitches(game.board, game.rules);
+            }
+            if (HasFailure()) return;
+            std::string moves = movesThatMatter(game.board);
+            game.play(std::string(1, moves[std::size_t(random.below(int(moves.size())))]));
+        }
+    }
+    // The boards must give the shortcut work to do.
+    EXPECT_GT(shortcutsTaken, 500);
 }
 
 } // namespace
