@@ -18,7 +18,7 @@
 
 const char* const kSolveHelp =
     "usage: tarvo-pack solve PACK|FILE.txt [--map N] [--optimal] [--time-limit S]\n"
-    "                        [--memory-limit MB] [--jobs N] [--write]\n"
+    "                        [--processor-time] [--memory-limit MB] [--jobs N] [--write]\n"
     "\n"
     "Searches the turns of map N of PACK for a solution and prints it as a move string\n"
     "(the characters of 'sim --moves') on standard output; standard error gets a summary:\n"
@@ -35,6 +35,9 @@ const char* const kSolveHelp =
     "  --optimal          find a solution with the fewest turns and prove it so; when a\n"
     "                     limit stops the proof, the best solution found and a lower bound\n"
     "  --time-limit S     seconds for each map (default 60)\n"
+    "  --processor-time   the time limit counts the processor time the process spends,\n"
+    "                     not the clock's: the same search on a busy machine as on an\n"
+    "                     idle one, for comparing figures\n"
     "  --memory-limit MB  memory for the search's tables, in MB (default 2048)\n"
     "  --jobs N           threads that expand states (default 1)\n"
     "  --write            store each solution found in FILE.txt as a Solution: line after\n"
@@ -76,6 +79,7 @@ bool parseOptions(const Args& args, SolveOptions& options) {
                    {{"--map", "a map number"},
                     {"--optimal", nullptr},
                     {"--time-limit", "seconds"},
+                    {"--processor-time", nullptr},
                     {"--memory-limit", "megabytes"},
                     {"--jobs", "a number of threads"},
                     {"--write", nullptr}},
@@ -88,6 +92,7 @@ bool parseOptions(const Args& args, SolveOptions& options) {
     options.pack = parsed.positional[0];
     options.optimal = parsed.has("--optimal");
     options.write = parsed.has("--write");
+    options.limits.processorTime = parsed.has("--processor-time");
     if (options.write && !isTextPack(options.pack)) {
         fail("--write stores solutions in a text pack (FILE.txt), not in '%s'",
              options.pack.c_str());
@@ -237,7 +242,8 @@ void printSummary(const SolveOptions& options, int number, const MapState& board
         if (r.status == SolveStatus::MemoryLimit)
             std::fprintf(stderr, "%.0f MB", megabytes(options.limits.memoryBytes));
         else
-            std::fprintf(stderr, "%g s", options.limits.seconds);
+            std::fprintf(stderr, "%g s%s", options.limits.seconds,
+                         options.limits.processorTime ? " of processor time" : "");
         std::fprintf(stderr, " was reached");
         if (r.lowerBound > 0)
             std::fprintf(stderr, "; no solution has fewer than %d turns", r.lowerBound);

@@ -54,6 +54,12 @@ TEST_F(PackSolve, ExitStatusSaysUnsolvableOrWhichLimit) {
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_NE(run.err.find("the time limit of 0.3 s was reached"), std::string::npos) << run.err;
 
+    run = e2e::runPack({"solve", pack, "--map", "3", "--time-limit", "0.3", "--processor-time"});
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find("the time limit of 0.3 s of processor time was reached"),
+              std::string::npos)
+        << run.err;
+
     run = e2e::runPack({"solve", pack, "--map", "3", "--memory-limit", "1"});
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_NE(run.err.find("the memory limit of 1 MB was reached"), std::string::npos) << run.err;

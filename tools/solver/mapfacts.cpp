@@ -1632,7 +1632,8 @@ bool exitsWithinReach(const MapFacts& facts, const MapState& board) {
         return movable;
     };
     if (boxes == 0 && !beamsLeaveEveryWay(facts, board)) return false;
-    if (holes <= boxes && holes <= canMove()) return true;
+    // With no hole open the ways need no box, and the boxes that can move need no count.
+    if (holes == 0 || (holes <= boxes && holes <= canMove())) return true;
     int needed = holesToConnect(facts, board);
     return needed >= 0 && needed <= boxes && (needed == 0 || needed <= canMove());
 }

@@ -13,8 +13,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 struct State {
     MapState board;
     RuleState rules;
@@ -23,7 +21,8 @@ struct State {
 // One pass along moves (a solution from the first of way, whose states way holds, way[i]
 // before moves[i]); the shortened moves, or moves itself when nothing was found.
 std::string shortcutPass(const std::vector<State>& way, const std::vector<std::string>& keys,
-                         const std::string& moves, Clock::time_point deadline, std::size_t states) {
+                         const std::string& moves, const SolveClock& clock, double deadline,
+                         std::size_t states) {
     std::size_t n = moves.size();
     // The last time each state is seen on the way: a later visit makes the turns between
     // needless.
@@ -45,7 +44,7 @@ std::string shortcutPass(const std::vector<State>& way, const std::vector<std::s
             i = again;
             continue;
         }
-        if (Clock::now() >= deadline) { // no time to look: the turns as they were
+        if (clock.seconds() >= deadline) { // no time to look: the turns as they were
             out += moves[i++];
             continue;
         }
@@ -103,7 +102,7 @@ std::string shortcutPass(const std::vector<State>& way, const std::vector<std::s
 } // namespace
 
 std::string shortenSolution(const MapState& start, const RuleState& rules, const std::string& moves,
-                            Clock::time_point deadline, std::size_t states) {
+                            const SolveClock& clock, double deadline, std::size_t states) {
     std::string best = moves;
     for (;;) {
         // The states on the way of the best solution so far, each before its turn.
@@ -124,7 +123,7 @@ std::string shortenSolution(const MapState& start, const RuleState& rules, const
             }
         }
         if (!solves) return best;
-        std::string shorter = shortcutPass(way, keys, best, deadline, states);
+        std::string shorter = shortcutPass(way, keys, best, clock, deadline, states);
         if (shorter.size() >= best.size() || !replaySolves(start, rules, shorter)) return best;
         best = shorter;
     }

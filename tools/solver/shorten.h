@@ -3,12 +3,12 @@
 // the end, those turns take the place of the stretch between.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <string>
 
 #include "board/mapstate.h"
 #include "rules/update.h"
+#include "solver/clock.h"
 
 // How much each look for a shortcut may search: the states a look stores.
 constexpr std::size_t kShortcutStates = 600;
@@ -17,8 +17,8 @@ constexpr std::size_t kShortcutStates = 600;
 // it) and usually shorter: turns that lead back to a state seen before on the way are left
 // out, and from each state on the way a small breadth-first search through the game's own
 // turn (at most states states a look) looks for a shorter way to a state further on. Stops
-// looking at deadline and keeps the rest of moves as it is. The result is replayed: moves
-// itself when it does not solve the map.
+// looking when clock reaches deadline (seconds) and keeps the rest of moves as it is. The result is
+// replayed: moves itself when it does not solve the map.
 std::string shortenSolution(const MapState& start, const RuleState& rules, const std::string& moves,
-                            std::chrono::steady_clock::time_point deadline,
+                            const SolveClock& clock, double deadline,
                             std::size_t states = kShortcutStates);

@@ -1,9 +1,11 @@
 #include "solver/solver.h"
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
+#include <compare>
 #include <cstring>
+#include <deque>
+#include <map>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -12,6 +14,7 @@
 #include "board/cells.h"
 #include "host/keys.h"
 #include "rules/turn.h"
+#include "solver/clock.h"
 #include "solver/estimate.h"
 #include "solver/mapfacts.h"
 #include "solver/moves.h"
@@ -23,8 +26,6 @@
 #include "solver/store.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // States expanded together, split among the threads, then stored in order: the result
 // does not depend on the number of threads.
@@ -39,18 +40,11 @@ constexpr double kFirstLookShare = 0.5;
 // they find does not depend on the speed of the machine.
 constexpr double kNarrowShare = 0.5;
 constexpr std::uint64_t kSliceBatches = 8;
-// On a map with more than one player, the turns that each of the two narrow looks takes
-// before the relay look (players leaving one at a time, each leaving the boxes that the
-// others need) joins them: maps that they solve by then are searched as without it.
+// On a map with more than one player, the turns that the first narrow looks take before
+// the relay look joins them.
 constexpr int kRelayJoins = 16;
 // How often a running search reports.
 constexpr double kProgressEvery = 0.25;
-// Priorities beyond this one share its bucket.
-constexpr int kLastPriority = 1 << 18;
-// Novel: what a state adds to its priority for showing only a new pair of facts, and twice
-// that for showing nothing new at all.
-constexpr int kNotNovel = 1 << 16;
-
 // The move stored for a state reached by a macro: many turns taken as one step of the
 // search (a box walked into the goal room, a box pushed onto a target), whose moves are
 // kept beside the store.
@@ -70,13 +64,30 @@ struct Look {
     Estimate::Guide guide = Estimate::Guide::Holes;
 };
 
+// One narrow look of the search for any solution: what it looks for and when it runs.
+struct Strategy {
+    Look look;
+    int joinsAfter;       // the turns the looks take before this one joins them
+    bool manyPlayersOnly; // only on a map with more than one player
+};
+// The narrow looks, side by side: one by every open hole; one by the holes on the ways to
+// the exits that puts first the states that show something new; and on a map with more
+// than one player, after a while, one as the second by the relay guess (players leaving
+// one at a time, each leaving the boxes that the others need): maps that the first two
+// solve by then are searched as without it.
+constexpr Strategy kNarrowLooks[] = {
+    {{Mode::Narrow, Estimate::Guide::Holes}, 0, false},
+    {{Mode::Novel, Estimate::Guide::Exits}, 0, false},
+    {{Mode::Novel, Estimate::Guide::Relay}, kRelayJoins, true},
+};
+
 // A successor met while expanding a state, before it is stored.
 struct Found {
     StateId parent;
     char move;
     bool solved;
     std::uint32_t turns;
-    int priority;
+    int figure; // the guess, or (shortest) turns + the lower bound
     std::uint64_t hash;
     int macro = -1; // the index of its moves in its share's macros
 };
@@ -109,44 +120,52 @@ struct Phase {
 // its parent, with its player where it stands there.
 using Macros = std::unordered_map<StateId, std::string>;
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+// The order in which open states are taken: by rank, then by figure (the guess, or for
+// a shortest search the turns + the lower bound), the latest first among equals.
+struct Priority {
+    // Novel: 0 for a state that shows a new fact for its guess, 1 a new pair of facts
+    // only, 2 nothing new; else 0.
+    int rank = 0;
+    int figure = 0;
+    auto operator<=>(const Priority&) const = default;
+};
 
-// Open states by priority, the latest first within one priority.
+// Open states by priority.
 class OpenList {
   public:
     struct Entry {
         StateId id;
         std::uint32_t turns; // as stored when pushed; a later, shorter way makes it stale
     };
-    void push(StateId id, std::uint32_t turns, int priority) {
-        auto at = std::size_t(std::clamp(priority, 0, kLastPriority));
-        if (at >= buckets_.size()) buckets_.resize(at + 1);
-        buckets_[at].push_back({id, turns});
-        lowest_ = std::min(lowest_, at);
+    void push(StateId id, std::uint32_t turns, Priority priority) {
+        std::vector<Entry>& bucket = buckets_[priority];
+        if (bucket.capacity() == 0) bucketBytes_ += kBucketBytes;
+        bucket.push_back({id, turns});
         ++size_;
     }
     bool empty() const { return size_ == 0; }
     std::size_t size() const { return size_; }
     // The lowest priority open; only when not empty.
-    int lowest() {
-        while (buckets_[lowest_].empty()) ++lowest_;
-        return int(lowest_);
-    }
+    Priority lowest() const { return buckets_.begin()->first; }
     Entry pop() {
-        lowest();
-        Entry entry = buckets_[lowest_].back();
-        buckets_[lowest_].pop_back();
+        auto first = buckets_.begin();
+        Entry entry = first->second.back();
+        first->second.pop_back();
+        if (first->second.empty()) {
+            buckets_.erase(first);
+            bucketBytes_ -= kBucketBytes;
+        }
         --size_;
         return entry;
     }
-    std::size_t memoryBytes() const { return size_ * sizeof(Entry); }
+    std::size_t memoryBytes() const { return size_ * sizeof(Entry) + bucketBytes_; }
 
   private:
-    std::vector<std::vector<Entry>> buckets_;
-    std::size_t lowest_ = 0;
+    // What a bucket takes beside its entries: the map's node.
+    static constexpr std::size_t kBucketBytes = 96;
+    std::map<Priority, std::vector<Entry>> buckets_;
     std::size_t size_ = 0;
+    std::size_t bucketBytes_ = 0;
 };
 
 class Searcher {
@@ -158,11 +177,11 @@ class Searcher {
           holesGuide_(start, facts_, Estimate::Guide::Holes),
           exitsGuide_(start, facts_, Estimate::Guide::Exits),
           relayGuide_(start, facts_, Estimate::Guide::Relay), bound_(start, facts_),
-          began_(Clock::now()) {}
+          clock_(limits.processorTime) {}
 
     // Searches as look until the deadline. known, when not empty, is a solution found
     // before: a shortest search then looks only for shorter ones.
-    Phase search(Look look, const std::string& known, Clock::time_point deadline) const;
+    Phase search(Look look, const std::string& known, double deadline) const;
 
     // One search in progress: its tables live on between calls of run, so that searches
     // can take turns without losing what they have seen.
@@ -173,7 +192,7 @@ class Searcher {
         // Searches on until deadline, after batches batches of states at most, or to an
         // end: a solution, every state seen, a limit, a fault. The search as it stands
         // (status TimeLimit while it can go on).
-        const Phase& run(Clock::time_point deadline, std::uint64_t batches = UINT64_MAX);
+        const Phase& run(double deadline, std::uint64_t batches = UINT64_MAX);
         bool ended() const { return phase_.status != SolveStatus::TimeLimit; }
         const Phase& phase() const { return phase_; }
 
@@ -194,7 +213,7 @@ class Searcher {
         OpenList open_;
         std::vector<Share> shares_;
         std::vector<StateId> batch_;
-        std::vector<int> batchPriorities_; // the open list's priority of each
+        std::vector<Priority> batchPriorities_; // the open list's priority of each
         // Novel: the facts of the states stored, and a board to unpack them on.
         Novelty novelty_;
         MapState novelBoard_;
@@ -203,11 +222,20 @@ class Searcher {
         Macros macros_;
         std::size_t macroBytes_ = 0;
     };
-    Clock::time_point began() const { return began_; }
+    const SolveClock& clock() const { return clock_; }
     const MapFacts& facts() const { return facts_; }
 
   private:
-    // Working records for one thread: boards from the start, keys of this map's size.
+    // A state of the walk of one box into the goal room.
+    struct RoomNode {
+        MapState board;
+        RuleState rules;
+        int box;
+        int parent;
+        char move;
+    };
+    // Working records for one thread: boards from the start, keys of this map's size, and
+    // the tables of enterRoom and deliverBoxes. Reused, never read before written.
     struct Scratch : RegionWalk {
         Scratch(const MapState& start, const RuleState& startRules, std::size_t keyBytes)
             : RegionWalk(start, keyBytes), board(start), rules(startRules), key(keyBytes),
@@ -215,6 +243,11 @@ class Searcher {
         MapState board;
         RuleState rules;
         std::vector<std::uint8_t> key, regionKey;
+        std::vector<RoomNode> roomNodes;
+        std::vector<int> roomIndex;     // by cell: its index among the cells allowed
+        std::vector<char> roomSeen;     // by player's and box's index
+        std::vector<int> roomDone;      // the targets reached
+        std::vector<char> goal, target; // by cell
     };
     Scratch newScratch() const { return {start_, rules_, layout_.bytes()}; }
     // Keeps s.next (key s.nextKey), reached from state id by move in turns turns, unless it
@@ -229,13 +262,14 @@ class Searcher {
     // deadline, leaving the rest of its part unexpanded (the search ends there).
     void expandBatch(Look look, std::uint32_t best, const StateStore& store,
                      const StateStore& regions, const std::vector<StateId>& batch,
-                     std::vector<Share>& shares, Clock::time_point deadline) const;
+                     std::vector<Share>& shares, double deadline) const;
     // The walks that take the box just pushed onto the goal room's entrance (board) on to
     // the targets in the room: turns of the game that push that box alone, the player
     // staying behind it in the room. Calls reached(board, rules, moves) once for each
     // target the box can reach, after the fewest turns.
     template <typename Reached>
-    void enterRoom(const MapState& board, const RuleState& rules, Reached&& reached) const;
+    void enterRoom(const MapState& board, const RuleState& rules, Scratch& s,
+                   Reached&& reached) const;
     // On a map with targets and no conveyors: for each box away from the targets that can
     // be pushed alone onto an empty target of the stage now to be filled, the turns that do
     // it (pushPlan), played on the board of state id (s.board) and offered as one step.
@@ -263,24 +297,18 @@ class Searcher {
     Estimate exitsGuide_;
     Estimate relayGuide_;
     TurnBound bound_;
-    Clock::time_point began_;
+    SolveClock clock_; // the solve's time, from the start
 };
 
 template <typename Reached>
-void Searcher::enterRoom(const MapState& board, const RuleState& rules, Reached&& reached) const {
-    struct Node {
-        MapState board;
-        RuleState rules;
-        int box;
-        int parent;
-        char move;
-    };
+void Searcher::enterRoom(const MapState& board, const RuleState& rules, Scratch& s,
+                         Reached&& reached) const {
     static constexpr std::pair<Dir, char> kSteps[] = {
         {Dir::Right, 'R'}, {Dir::Left, 'L'}, {Dir::Up, 'U'}, {Dir::Down, 'D'}};
-    thread_local std::vector<Node> nodes;
-    thread_local std::vector<int> indexOf; // by cell: its index among the cells allowed
-    thread_local std::vector<char> seen;   // by player's and box's index
-    thread_local std::vector<int> done;    // the targets reached
+    std::vector<RoomNode>& nodes = s.roomNodes;
+    std::vector<int>& indexOf = s.roomIndex;
+    std::vector<char>& seen = s.roomSeen;
+    std::vector<int>& done = s.roomDone;
     int active = board.activePlayer;
     int entrance = facts_.roomEntrance;
     if (active >= kMaxPlayers || board.playerPos[std::size_t(active)] < 0) return;
@@ -358,7 +386,7 @@ void Searcher::offer(Look look, std::uint32_t best, const StateStore& store, Sta
                 (mode == Mode::Shortest || exitsWithinReach(facts_, s.next));
     if (mode == Mode::Shortest) {
         keep = keep && std::uint64_t(turns) + std::uint64_t(bound) < best;
-        found.priority = int(turns) + bound;
+        found.figure = int(turns) + bound;
     }
     // A blocked step leaves the board as an idle turn does: one of them is enough.
     for (std::size_t j = firstFound; keep && j < share.found.size(); ++j) {
@@ -390,7 +418,7 @@ void Searcher::offer(Look look, std::uint32_t best, const StateStore& store, Sta
         }
     }
     if (!keep) return;
-    if (mode != Mode::Shortest) found.priority = guess(look)(s.next);
+    if (mode != Mode::Shortest) found.figure = guess(look)(s.next);
     share.keys.insert(share.keys.end(), packed, packed + keyBytes);
     share.found.push_back(found);
 }
@@ -440,7 +468,7 @@ void Searcher::expand(Look look, std::uint32_t best, const StateStore& store,
                 !(s.next.cells[std::size_t(entrance)] & kBox))
                 return false;
             MapState entered = s.next;
-            enterRoom(entered, after,
+            enterRoom(entered, after, s,
                       [&](const MapState& board, const RuleState& rules, const std::string& tail) {
                           s.next = board;
                           if (!layout_.encode(board, rules, s.nextKey.data())) {
@@ -481,7 +509,8 @@ void Searcher::expand(Look look, std::uint32_t best, const StateStore& store,
 
 void Searcher::deliverBoxes(Look look, std::uint32_t best, const StateStore& store, StateId id,
                             Scratch& s, std::uint32_t turns, Share& share) const {
-    thread_local std::vector<char> goal, target;
+    std::vector<char>& goal = s.goal;
+    std::vector<char>& target = s.target;
     const MapState& board = s.board;
     auto filled = [&](int cell) { return (board.cells[std::size_t(cell)] & kBox) != 0; };
     // The targets still empty of the stage now to be filled.
@@ -526,7 +555,7 @@ void Searcher::deliverBoxes(Look look, std::uint32_t best, const StateStore& sto
 
 void Searcher::expandBatch(Look look, std::uint32_t best, const StateStore& store,
                            const StateStore& regions, const std::vector<StateId>& batch,
-                           std::vector<Share>& shares, Clock::time_point deadline) const {
+                           std::vector<Share>& shares, double deadline) const {
     for (Share& share : shares) {
         share.keys.clear();
         share.found.clear();
@@ -540,7 +569,7 @@ void Searcher::expandBatch(Look look, std::uint32_t best, const StateStore& stor
         Scratch scratch = newScratch();
         std::size_t from = batch.size() * job / jobs, to = batch.size() * (job + 1) / jobs;
         for (std::size_t i = from; i < to; ++i) {
-            if (Clock::now() >= deadline) {
+            if (clock_.seconds() >= deadline) {
                 shares[job].left.push_back(i);
                 continue;
             }
@@ -627,8 +656,9 @@ Searcher::Run::Run(const Searcher& searcher, Look look, const std::string& known
         return;
     }
     if (s_.bound_(s_.start_) < TurnBound::kHopeless && exitsCanStillOpen(s_.facts_, s_.start_)) {
-        open_.push(
-            0, 0, look_.mode != Mode::Shortest ? s_.guess(look_)(s_.start_) : s_.bound_(s_.start_));
+        int figure =
+            look_.mode != Mode::Shortest ? s_.guess(look_)(s_.start_) : s_.bound_(s_.start_);
+        open_.push(0, 0, {0, figure});
     }
 }
 
@@ -637,38 +667,41 @@ const Phase& Searcher::Run::finish(SolveStatus status) {
     phase_.peakBytes = std::max(phase_.peakBytes, memoryBytes());
     phase_.status = status;
     if (look_.mode == Mode::Shortest) {
-        bool exhausted = open_.empty() || std::uint32_t(open_.lowest()) >= best_;
+        bool exhausted = open_.empty() || std::uint32_t(open_.lowest().figure) >= best_;
         phase_.proven = exhausted;
         phase_.lowerBound =
-            exhausted ? int(std::min<std::uint32_t>(best_, 0x7FFFFFFF)) : open_.lowest();
+            exhausted ? int(std::min<std::uint32_t>(best_, 0x7FFFFFFF)) : open_.lowest().figure;
     }
     if (status == SolveStatus::Unsolvable && !phase_.moves.empty())
         phase_.status = SolveStatus::Solved;
     return phase_;
 }
 
-const Phase& Searcher::Run::run(Clock::time_point deadline, std::uint64_t batches) {
+const Phase& Searcher::Run::run(double deadline, std::uint64_t batches) {
     if (ended()) return phase_;
     Mode mode = look_.mode;
     std::size_t keyBytes = s_.layout_.bytes();
     std::size_t batchSize = mode != Mode::Shortest ? kGuidedBatch : kShortestBatch;
-    Clock::time_point runStart = Clock::now(), lastReport = runStart;
+    double runStart = s_.clock_.seconds(), lastReport = runStart;
     bool added = false;
     struct Spent { // the time this call searched, counted when it returns
         double& total;
-        Clock::time_point from;
-        ~Spent() { total += secondsSince(from); }
-    } spent{spent_, runStart};
+        const SolveClock& clock;
+        double from;
+        ~Spent() { total += clock.seconds() - from; }
+    } spent{spent_, s_.clock_, runStart};
     for (;;) {
-        if (open_.empty() || (mode == Mode::Shortest && std::uint32_t(open_.lowest()) >= best_)) {
+        if (open_.empty() ||
+            (mode == Mode::Shortest && std::uint32_t(open_.lowest().figure) >= best_)) {
             return finish(SolveStatus::Unsolvable);
         }
-        if (Clock::now() >= deadline || batches-- == 0) return finish(SolveStatus::TimeLimit);
+        if (s_.clock_.seconds() >= deadline || batches-- == 0)
+            return finish(SolveStatus::TimeLimit);
         batch_.clear();
         batchPriorities_.clear();
         while (batch_.size() < batchSize && !open_.empty()) {
-            int priority = open_.lowest();
-            if (mode == Mode::Shortest && std::uint32_t(priority) >= best_) break;
+            Priority priority = open_.lowest();
+            if (mode == Mode::Shortest && std::uint32_t(priority.figure) >= best_) break;
             OpenList::Entry entry = open_.pop();
             if (entry.turns != store_.turns(entry.id)) continue;
             batch_.push_back(entry.id);
@@ -732,27 +765,28 @@ const Phase& Searcher::Run::run(Clock::time_point deadline, std::uint64_t batche
                     if (mode != Mode::Shortest || found.turns >= store_.turns(id)) continue;
                     store_.reroute(id, found.parent, found.move, found.turns);
                 }
-                int priority = found.priority;
+                Priority priority{0, found.figure};
                 if (mode == Mode::Novel) {
                     s_.layout_.decode(packed, novelBoard_, novelRules_);
-                    priority += (novelty_.width(novelBoard_, priority) - 1) * kNotNovel;
+                    priority.rank = novelty_.width(novelBoard_, found.figure) - 1;
                 }
                 open_.push(id, found.turns, priority);
             }
         }
         phase_.stored = store_.size();
         phase_.peakBytes = std::max(phase_.peakBytes, memoryBytes());
-        if (s_.progress_ && secondsSince(lastReport) >= kProgressEvery) {
-            lastReport = Clock::now();
-            double searched = spent_ + secondsSince(runStart);
-            s_.progress_({mode == Mode::Shortest, open_.empty() ? 0 : open_.lowest(), phase_.stored,
-                          searched > 0 ? double(phase_.expanded) / searched : 0.0,
-                          secondsSince(s_.began_), memoryBytes()});
+        double now = s_.clock_.seconds();
+        if (s_.progress_ && now - lastReport >= kProgressEvery) {
+            lastReport = now;
+            double searched = spent_ + now - runStart;
+            s_.progress_({mode == Mode::Shortest, open_.empty() ? 0 : open_.lowest().figure,
+                          phase_.stored, searched > 0 ? double(phase_.expanded) / searched : 0.0,
+                          now, memoryBytes()});
         }
     }
 }
 
-Phase Searcher::search(Look look, const std::string& known, Clock::time_point deadline) const {
+Phase Searcher::search(Look look, const std::string& known, double deadline) const {
     Run run(*this, look, known, limits_.memoryBytes);
     return run.run(deadline);
 }
@@ -774,22 +808,18 @@ bool replaySolves(const MapState& start, const RuleState& rules, const std::stri
 SolveReport solveMap(const MapState& start, const RuleState& rules, bool optimal,
                      const SolveLimits& limits, const ProgressFn& progress) {
     SolveReport report;
+    SolveClock wall;
     Searcher searcher(start, rules, limits, progress);
-    auto after = [&searcher](double seconds) {
-        return searcher.began() +
-               std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    };
+    const SolveClock& clock = searcher.clock();
     auto add = [&report](const Phase& phase) {
         report.expanded += phase.expanded;
         report.stored += phase.stored;
         report.peakBytes = std::max(report.peakBytes, phase.peakBytes);
     };
-    // The guided search first runs two narrow looks side by side, taking turns a few
-    // batches at a time, for a share of its time: one by every open hole, one by the holes
-    // on the ways to the exits that puts first the states that show something new. On a
-    // map with more than one player, a third joins them after a while: as the second, by
-    // the relay guess. Then it looks widely for the rest, which alone can show a map
-    // unsolvable when a narrow look has left moves out.
+    // The search for any solution first runs the narrow looks of kNarrowLooks side by
+    // side, taking turns a few batches at a time, for a share of its time; then it looks
+    // widely for the rest, which alone can show a map unsolvable when a narrow look has
+    // left moves out.
     double guided = limits.seconds * (optimal ? kFirstLookShare : 1.0);
     double narrowEnd = guided * kNarrowShare;
     auto settled = [](const Phase& phase) {
@@ -800,22 +830,24 @@ SolveReport solveMap(const MapState& start, const RuleState& rules, bool optimal
     {
         int players = 0;
         for (std::int16_t pos : start.playerPos) players += pos >= 0;
-        std::size_t share = limits.memoryBytes / (players > 1 ? 3 : 2);
-        Searcher::Run looks[] = {
-            {searcher, {Mode::Narrow, Estimate::Guide::Holes}, "", share},
-            {searcher, {Mode::Novel, Estimate::Guide::Exits}, "", share},
-            {searcher, {Mode::Novel, Estimate::Guide::Relay}, "", share},
-        };
-        const Searcher::Run& relay = looks[2];
-        int turns = 0;
-        for (bool going = true; going && !settled(any); ++turns) {
-            going = false;
-            for (Searcher::Run& look : looks) {
-                double now = secondsSince(searcher.began());
+        std::vector<const Strategy*> strategies;
+        for (const Strategy& strategy : kNarrowLooks) {
+            if (players > 1 || !strategy.manyPlayersOnly) strategies.push_back(&strategy);
+        }
+        // The narrow looks share the memory; the wide look has it all once they are done.
+        std::size_t share = limits.memoryBytes / strategies.size();
+        std::deque<Searcher::Run> looks;
+        for (const Strategy* strategy : strategies)
+            looks.emplace_back(searcher, strategy->look, "", share);
+        for (int turns = 0, going = 1; going && !settled(any); ++turns) {
+            going = 0;
+            for (std::size_t i = 0; i < looks.size(); ++i) {
+                Searcher::Run& look = looks[i];
+                double now = clock.seconds();
                 if (look.ended() || now >= narrowEnd || settled(any)) continue;
-                if (&look == &relay && (players < 2 || turns < kRelayJoins)) continue;
-                if (settled(look.run(after(narrowEnd), kSliceBatches))) any = look.phase();
-                going = true;
+                if (turns < strategies[i]->joinsAfter) continue;
+                if (settled(look.run(narrowEnd, kSliceBatches))) any = look.phase();
+                going = 1;
             }
         }
         std::size_t together = 0;
@@ -827,7 +859,7 @@ SolveReport solveMap(const MapState& start, const RuleState& rules, bool optimal
         report.peakBytes = std::max(report.peakBytes, together);
     }
     if (!settled(any)) {
-        any = searcher.search({Mode::Guided}, "", after(guided));
+        any = searcher.search({Mode::Guided}, "", guided);
         add(any);
     }
     // A solution of the guided search takes the turns that its guess led it to: shortcuts
@@ -835,13 +867,13 @@ SolveReport solveMap(const MapState& start, const RuleState& rules, bool optimal
     // looks for them are bounded in work (so that the result does not depend on the
     // machine's speed); the time limit only stops them on a very long solution.
     if (any.status == SolveStatus::Solved) {
-        any.moves = shortenSolution(start, rules, any.moves, after(limits.seconds));
+        any.moves = shortenSolution(start, rules, any.moves, clock, limits.seconds);
     }
     report.status = any.status;
     report.moves = any.moves;
     report.proven = any.status == SolveStatus::Unsolvable;
     if (optimal && any.status != SolveStatus::Unsolvable && any.status != SolveStatus::Fault) {
-        Phase shortest = searcher.search({Mode::Shortest}, any.moves, after(limits.seconds));
+        Phase shortest = searcher.search({Mode::Shortest}, any.moves, limits.seconds);
         add(shortest);
         report.lowerBound = shortest.lowerBound;
         report.proven = shortest.proven;
@@ -860,6 +892,6 @@ SolveReport solveMap(const MapState& start, const RuleState& rules, bool optimal
     }
     if (report.status != SolveStatus::Solved) report.moves.clear();
     report.undoLeftOut = undoCanMatter(searcher.facts());
-    report.seconds = secondsSince(searcher.began());
+    report.seconds = wall.seconds();
     return report;
 }

@@ -11,9 +11,12 @@
 #include "rules/update.h"
 
 struct SolveLimits {
-    double seconds = 60;                            // wall-clock time for the whole solve
+    double seconds = 60;                            // time for the whole solve
     std::size_t memoryBytes = std::size_t(2) << 30; // the search's own tables
     int jobs = 1;                                   // threads that expand states
+    // seconds counts the processor time the process spends, not the wall clock's: the same
+    // limit on a busy machine as on an idle one (for benchmarks).
+    bool processorTime = false;
 };
 
 enum class SolveStatus {

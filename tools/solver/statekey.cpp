@@ -202,17 +202,21 @@ void KeyLayout::placePlayer(std::uint8_t* key, int player, int cell) const {
 // Everything of a state that a turn without undo reads: the cells, the players, the item
 // counters and the update pass's memory (the move and undo counters are only written).
 std::string turnStateKey(const MapState& board, const RuleState& rules) {
-    std::string key(reinterpret_cast<const char*>(board.cells.data()),
-                    std::size_t(boardCells(board)));
+    std::size_t cells = std::size_t(boardCells(board));
+    std::uint8_t tail[2 * kMaxPlayers + 2 + 4 + 3];
+    std::size_t at = 0;
     for (std::int16_t pos : board.playerPos) {
-        key += char(pos & 0xFF);
-        key += char(pos >> 8);
+        tail[at++] = std::uint8_t(pos & 0xFF);
+        tail[at++] = std::uint8_t(std::uint16_t(pos) >> 8);
     }
-    key += char(board.activePlayer);
-    key += char(board.diamondsLeft);
-    for (std::uint8_t keys : board.keysLeft) key += char(keys);
-    key += char(rules.lastLaserCount);
-    key += char(rules.lastConveyorCount);
-    key += char(rules.exitsOpen);
+    tail[at++] = board.activePlayer;
+    tail[at++] = board.diamondsLeft;
+    for (std::uint8_t keys : board.keysLeft) tail[at++] = keys;
+    tail[at++] = rules.lastLaserCount;
+    tail[at++] = rules.lastConveyorCount;
+    tail[at++] = rules.exitsOpen;
+    std::string key(cells + at, '\0');
+    std::memcpy(key.data(), board.cells.data(), cells);
+    std::memcpy(key.data() + cells, tail, at);
     return key;
 }

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "solver/shorten.h"
 #include "solver/solver.h"
 #include "support/game.h"
@@ -27,9 +25,7 @@ TEST(ShortenSolution, LeavesOutDetours) {
         ASSERT_TRUE(replaySolves(game.board, game.rules, c.moves)) << c.what;
         SolveReport shortest = solveMap(game.board, game.rules, true, {10, 64u << 20, 1});
         ASSERT_TRUE(shortest.proven) << c.what;
-        std::string moves =
-            shortenSolution(game.board, game.rules, c.moves,
-                            std::chrono::steady_clock::now() + std::chrono::hours(1));
+        std::string moves = shortenSolution(game.board, game.rules, c.moves, SolveClock(), 3600);
         EXPECT_EQ(moves.size(), shortest.moves.size()) << c.what << ": " << moves;
         EXPECT_TRUE(replaySolves(game.board, game.rules, moves)) << c.what << ": " << moves;
     }
@@ -39,14 +35,13 @@ TEST(ShortenSolution, LeavesOutDetours) {
 TEST(ShortenSolution, KeepsWhatItCannotImprove) {
     TestGame game;
     game.load({"P--E"});
-    auto later = std::chrono::steady_clock::now() + std::chrono::hours(1);
-    EXPECT_EQ(shortenSolution(game.board, game.rules, "RLR", later), "RLR");
-    EXPECT_EQ(shortenSolution(game.board, game.rules, "", later), "");
+    SolveClock clock;
+    EXPECT_EQ(shortenSolution(game.board, game.rules, "RLR", clock, 3600), "RLR");
+    EXPECT_EQ(shortenSolution(game.board, game.rules, "", clock, 3600), "");
     // Back where it was a turn before: that much is left out even without time to look.
     std::string detour = "RRLRR.";
     ASSERT_TRUE(replaySolves(game.board, game.rules, detour));
-    EXPECT_EQ(shortenSolution(game.board, game.rules, detour, std::chrono::steady_clock::now()),
-              "RRR.");
+    EXPECT_EQ(shortenSolution(game.board, game.rules, detour, clock, 0), "RRR.");
 }
 
 } // namespace
