@@ -35,7 +35,14 @@ class Planner {
         std::vector<Node> nodes;
         std::vector<char> seen(std::size_t(facts_.cellCount) * 4, 0);
         auto reach = [&](int box, int player, int parent) {
-            flood(player, box);
+            // Only the cells beside the box matter: the walk stops once it has them all.
+            int sides[4];
+            int wanted = 0;
+            for (Dir side : kDirs) {
+                int cell = neighbour(board_, box, side);
+                if (cell >= 0 && mayStep(cell, box)) sides[wanted++] = cell;
+            }
+            flood(player, box, sides, wanted);
             for (Dir side : kDirs) {
                 int cell = neighbour(board_, box, side);
                 char& at = seen[std::size_t(box) * 4 + std::size_t(side)];
@@ -86,20 +93,26 @@ class Planner {
         return facts_.cells[std::size_t(cell)].box && !holdsBox(cell) &&
                ((boxTiles_ >> (byte & kTileMask)) & 1u) && !holdsOtherPlayer(cell);
     }
-    // Marks with a new stamp the cells the player walks to from cell from, the box on box;
-    // from_ holds the cell each was reached from.
-    void flood(int from, int box) {
+    // Marks with a new stamp the cells the player walks to from cell from, the box on box,
+    // breadth-first until the wanted cells (count of them) are all marked, or every cell the
+    // walk reaches; from_ holds the cell each was reached from.
+    void flood(int from, int box, const int* wanted, int count) {
         ++stamp_;
         queue_.assign(1, from);
         mark_[std::size_t(from)] = stamp_;
         from_[std::size_t(from)] = -1;
-        for (std::size_t i = 0; i < queue_.size(); ++i) {
+        auto found = [&](int cell) {
+            return std::find(wanted, wanted + count, cell) != wanted + count;
+        };
+        int missing = count - int(found(from));
+        for (std::size_t i = 0; i < queue_.size() && missing > 0; ++i) {
             for (Dir dir : kDirs) {
                 int next = neighbour(board_, queue_[i], dir);
                 if (next < 0 || mark_[std::size_t(next)] == stamp_ || !mayStep(next, box)) continue;
                 mark_[std::size_t(next)] = stamp_;
                 from_[std::size_t(next)] = queue_[i];
                 queue_.push_back(next);
+                missing -= found(next);
             }
         }
     }
@@ -119,7 +132,7 @@ class Planner {
         int player = board_.playerPos[std::size_t(active_)];
         for (auto [box, dir] : pushes) {
             int behind = neighbour(board_, box, opposite(dir));
-            flood(player, box);
+            flood(player, box, &behind, 1);
             std::string walk;
             for (int at = behind; at != player; at = from_[std::size_t(at)]) {
                 int came = from_[std::size_t(at)];
