@@ -378,26 +378,27 @@ void Searcher::offer(Look look, std::uint32_t best, const StateStore& store, Sta
         return;
     }
     const std::uint8_t* packed = s.nextKey.data();
+    // A blocked step leaves the board as an idle turn does: one of them is enough.
+    for (std::size_t j = firstFound; j < share.found.size(); ++j) {
+        if (!share.found[j].solved &&
+            std::memcmp(share.keys.data() + j * keyBytes, packed, keyBytes) == 0)
+            return;
+    }
+    // A state stored before passed every rule then: only a shorter way to it counts.
+    found.hash = hashKey(packed, keyBytes);
+    StateId seen = store.find(packed, found.hash);
+    if (seen != kNoState && !(mode == Mode::Shortest && turns < store.turns(seen))) return;
     int bound = bound_(s.next);
-    // Players cut off by holes: worth its walk over the board where a guess would lead
-    // them astray; a shortest search has its bound, and many more states to look at.
-    bool keep = bound < TurnBound::kHopeless && !playerLostInHole(facts_, s.next) &&
-                exitsCanStillOpen(facts_, s.next) &&
-                (mode == Mode::Shortest || exitsWithinReach(facts_, s.next));
     if (mode == Mode::Shortest) {
-        keep = keep && std::uint64_t(turns) + std::uint64_t(bound) < best;
+        if (std::uint64_t(turns) + std::uint64_t(bound) >= best) return;
         found.figure = int(turns) + bound;
     }
-    // A blocked step leaves the board as an idle turn does: one of them is enough.
-    for (std::size_t j = firstFound; keep && j < share.found.size(); ++j) {
-        keep = share.found[j].solved ||
-               std::memcmp(share.keys.data() + j * keyBytes, packed, keyBytes) != 0;
-    }
-    if (keep) {
-        found.hash = hashKey(packed, keyBytes);
-        StateId seen = store.find(packed, found.hash);
-        keep = seen == kNoState || (mode == Mode::Shortest && turns < store.turns(seen));
-    }
+    // Players cut off by holes: worth its walk over the board where a guess would lead
+    // them astray; a shortest search has its bound, and many more states to look at.
+    bool keep =
+        seen != kNoState || (bound < TurnBound::kHopeless && !playerLostInHole(facts_, s.next) &&
+                             exitsCanStillOpen(facts_, s.next) &&
+                             (mode == Mode::Shortest || exitsWithinReach(facts_, s.next)));
     // The box just pushed, and the boxes near it, must still be able to reach targets; so
     // must those it left, now that it gives them room to be looked at.
     if (keep && mode != Mode::Shortest && outcome == kRunning && !facts_.liveFrom.empty()) {
