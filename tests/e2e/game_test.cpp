@@ -326,10 +326,11 @@ TEST_F(Game, PlayPutsTheProgressFileBackWhenStoppedByCtrlC) {
     std::string stat = root.path + "/" + kPluginDir + "tarvo.stat";
     // play in a process group of its own, as a terminal starts it (job control on); the
     // interrupt goes to the whole group once the game is under way (its progress file is
-    // in place).
+    // in place), or after half a minute when it never is (the checks below then fail).
     std::string command =
         "set -m; \"$0\" \"$1\" --headless --root \"$2\" --keys wait:100000000 & p=$!; "
-        "until grep -q one.map \"$3\"; do sleep 0.05; done; sleep 0.2; kill -INT -- -$p; "
+        "for i in $(seq 600); do grep -q one.map \"$3\" && break; sleep 0.05; done; "
+        "sleep 0.2; kill -INT -- -$p; "
         "wait $p; echo \"status $?\"";
     e2e::Run run = e2e::runProgram(
         {"bash", "-c", command, std::string(TARVO_SOURCE) + "/scripts/play", pack, root.path, stat},
