@@ -34,16 +34,6 @@ struct Region {
 // The moves of the quiet walk from the region's first cell to its cell index.
 std::string walkTo(const Region& region, std::size_t index);
 
-// Whether a whole cell byte is ground that a player stands on and steps onto with nothing
-// else happening: no item, no conveyor, no switch, no beam, no box, nothing that crumbles.
-constexpr bool quietGround(std::uint8_t byte) {
-    return byte == Floor || byte == Target || byte == FilledHole || byte == Ledge;
-}
-
-// Whether the board's own pass would change nothing with the active player off every
-// switch: then nothing happens on a step between two cells of quiet ground but the step.
-bool settledOffSwitches(const MapState& board, const RuleState& rules);
-
 // The working records of one region walk, reused from one walk to the next; they carry
 // nothing that a walk reads before it writes it.
 struct RegionWalk {
@@ -98,29 +88,15 @@ bool walkRegion(const MapFacts& facts, const KeyLayout& layout, const MapState& 
         }
         w.steps.emplace_back(w.indexOf[std::size_t(to)], int(i));
     };
-    // A step from quiet ground, on a settled board: onto quiet ground with no one there it
-    // is a quiet step (true, the region grown), into a wall nothing (true); else the turn
-    // must be played (false).
+    // A move from quiet ground on a settled board that needs no turn: a quiet step grows
+    // the region, a step into a wall or an idle turn does nothing (true); else false.
     auto quietStep = [&](std::size_t i, std::size_t m) {
-        int cell = region.cells[i];
-        Dir dir{};
-        switch (moves[m]) {
-        case 'R': dir = Dir::Right; break;
-        case 'L': dir = Dir::Left; break;
-        case 'U': dir = Dir::Up; break;
-        case 'D': dir = Dir::Down; break;
-        default: return moves[m] == '.'; // an idle turn on a settled board does nothing
+        int to = -1;
+        switch (quietMove(board, region.cells[i], moves[m], to)) {
+        case QuietMove::Quiet: grow(i, to, moves[m]); return true;
+        case QuietMove::Nothing: return true;
+        default: return false;
         }
-        int to = neighbour(board, cell, dir);
-        if (to < 0) return false;
-        std::uint8_t byte = board.cells[std::size_t(to)];
-        if (byte == Wall) return true;
-        if (!quietGround(byte)) return false;
-        for (int player = 0; player < kMaxPlayers; ++player) {
-            if (player != active && board.playerPos[std::size_t(player)] == to) return false;
-        }
-        grow(i, to, moves[m]);
-        return true;
     };
     // Plays move m from the region's cell i: a quiet walk grows the region, anything else
     // is an event. True when event asks to stop.

@@ -59,10 +59,10 @@ std::string shortcutPass(const std::vector<State>& way, const std::vector<std::s
         for (std::size_t k = 0; k < nodes.size() && nodes.size() < states; ++k) {
             std::size_t turns = nodes[k].turns + 1;
             if (turns + bestGain >= n - i) break; // nothing shorter lies deeper
+            bool settled = settledOffSwitches(nodes[k].state.board, nodes[k].state.rules);
             for (char move : movesThatMatter(nodes[k].state.board)) {
                 State next = nodes[k].state;
-                undo = next.board;
-                Outcome outcome = playMove(next.board, undo, next.rules, move);
+                Outcome outcome = playMoveKnowing(next.board, undo, next.rules, move, settled);
                 std::size_t end = 0;
                 if (outcome == kMapSolved) {
                     end = n;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -270,9 +271,10 @@ TEST(RandomBoards, VerdictsMatchAPlainSearch) {
 
 // The region walk takes a step between two cells of quiet ground on a settled board
 // without playing the turn: it must find the same region, in the same order, and the same
-// turns that leave it, as a walk that plays every move. Checked on the states of a random
+// turns that leave it, as a walk that plays every move; and a move made knowing the board
+// settled must leave the board that the turn leaves. Checked on the states of a random
 // walk over each random board.
-TEST(RandomBoards, RegionWalkShortcutPlaysAsTheTurns) {
+TEST(RandomBoards, QuietMovesPlayAsTheTurns) {
     struct Event {
         int cell;
         char move;
@@ -324,6 +326,16 @@ TEST(RandomBoards, RegionWalkShortcutPlaysAsTheTurns) {
                 EXPECT_TRUE(shortcut.events == played.events) << "turn " << turn;
                 shortcutsTaken +=
                     shortcut.region.cells.size() > 1 && settledOffSwitches(game.board, game.rules);
+            }
+            // A move made knowing the board settled leaves what the whole turn leaves.
+            bool settled = settledOffSwitches(game.board, game.rules);
+            for (char move : movesThatMatter(game.board)) {
+                MapState played = game.board, known = game.board, undo{};
+                RuleState playedRules = game.rules, knownRules = game.rules;
+                Outcome outcome = playMove(played, undo, playedRules, move);
+                EXPECT_EQ(playMoveKnowing(known, undo, knownRules, move, settled), outcome);
+                EXPECT_EQ(std::memcmp(&played, &known, sizeof played), 0) << "move " << move;
+                EXPECT_EQ(turnStateKey(played, playedRules), turnStateKey(known, knownRules));
             }
             if (HasFailure()) return;
             std::string moves = movesThatMatter(game.board);
