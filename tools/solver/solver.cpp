@@ -443,10 +443,11 @@ void Searcher::expand(Look look, std::uint32_t best, const StateStore& store,
         ++share.expanded;
         char moves[kMaxMoves];
         std::size_t count = movesThatMatter(s.board, moves);
+        bool settled = settledOffSwitches(s.board, s.rules);
         for (std::size_t i = 0; i < count; ++i) {
             s.next = s.board;
             RuleState rules = s.rules;
-            Outcome outcome = playMove(s.next, s.undo, rules, moves[i]);
+            Outcome outcome = playMoveKnowing(s.next, s.undo, rules, moves[i], settled);
             if (outcome == kMapLost) continue;
             if (outcome == kRunning &&
                 !layout_.encodeChange(s.board, key, s.next, rules, s.nextKey.data())) {
