@@ -16,6 +16,7 @@ const std::vector<Command>& commands() {
         {"verify", kVerifyHelp, runVerify},
         {"solve", kSolveHelp, runSolve},
         {"import", kImportHelp, runImport},
+        {"generate", kGenerateHelp, runGenerate},
     };
     return all;
 }

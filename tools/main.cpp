@@ -26,6 +26,8 @@ static const char* kUsage =
     "  solve PACK [--map N] [--optimal] [--write]\n"
     "                                    find a solution (the shortest with --optimal)\n"
     "  import LEVELS... [-o FILE.txt]    make Sokoban level files a text pack\n"
+    "  generate --size WxH --boxes N -o OUT.txt [--features LIST] [--count C] [--seed S]\n"
+    "                                    new maps, each proven solvable, with solutions\n"
     "\n"
     "PACK is a text pack (a name ending in .txt), a pack file or the word builtin.\n"
     "'tarvo-pack COMMAND --help' tells more.\n";

@@ -1,0 +1,615 @@
+#include "generate.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_set>
+
+#include "board/chunk.h"
+#include "board/gridchars.h"
+#include "board/loader.h"
+#include "board/pack.h"
+#include "host/keys.h"
+#include "rules/start.h"
+#include "rules/turn.h"
+#include "solver/solver.h"
+#include "textpack.h"
+
+namespace generate {
+
+namespace {
+
+constexpr const char* kTitle = "Generated";
+constexpr const char* kAuthor = "tarvo-pack";
+
+// The backward search stops after this many states and keeps the farthest seen.
+constexpr std::size_t kPullStates = 60000;
+
+// Random numbers from a seed: splitmix64, the same on every machine and compiler.
+class Rng {
+  public:
+    explicit Rng(std::uint64_t seed) : state_(seed) {}
+    std::uint64_t next() {
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    // 0 to n - 1; n > 0.
+    int below(int n) { return int(next() % std::uint64_t(n)); }
+    // Whether an event of chance percent / 100 happens.
+    bool chance(int percent) { return below(100) < percent; }
+    template <typename T> const T& pick(const std::vector<T>& from) {
+        return from[std::size_t(below(int(from.size())))];
+    }
+
+  private:
+    std::uint64_t state_;
+};
+
+std::uint64_t mix(std::uint64_t a, std::uint64_t b) {
+    return Rng(a * 0x100000001B3ull ^ (b + 0x632BE59BD9B4E019ull)).next();
+}
+
+constexpr int kSteps = 4;
+
+// A board being made: cell bytes as a text pack writes them (start markers included).
+struct Board {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> cells;
+
+    int size() const { return width * height; }
+    // The cell one step from cell in direction d (0 up, 1 down, 2 left, 3 right), or -1.
+    int step(int cell, int d) const {
+        int column = cell % width, row = cell / width;
+        switch (d) {
+        case 0: --row; break;
+        case 1: ++row; break;
+        case 2: --column; break;
+        default: ++column; break;
+        }
+        if (column < 0 || column >= width || row < 0 || row >= height) return -1;
+        return row * width + column;
+    }
+    bool border(int cell) const {
+        int column = cell % width, row = cell / width;
+        return column == 0 || row == 0 || column == width - 1 || row == height - 1;
+    }
+    bool is(int cell, std::uint8_t byte) const {
+        return cell >= 0 && cells[std::size_t(cell)] == byte;
+    }
+};
+
+// The plain room: walls, floor and targets, and where the boxes stand.
+struct Room {
+    Board board;
+    std::vector<int> targets;
+    int exit = -1;          // the closed exit, in the outer wall
+    int exitNeighbour = -1; // the floor cell in front of it
+};
+
+// Cells reachable from from over floor and targets that hold no box.
+std::vector<int> flood(const Board& b, const std::vector<bool>& blocked, int from) {
+    std::vector<int> seen;
+    if (from < 0 || blocked[std::size_t(from)]) return seen;
+    std::vector<bool> in(std::size_t(b.size()), false);
+    in[std::size_t(from)] = true;
+    seen.push_back(from);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        for (int d = 0; d < kSteps; ++d) {
+            int n = b.step(seen[i], d);
+            if (n < 0 || in[std::size_t(n)] || blocked[std::size_t(n)]) continue;
+            in[std::size_t(n)] = true;
+            seen.push_back(n);
+        }
+    }
+    return seen;
+}
+
+std::vector<bool> walls(const Board& b) {
+    std::vector<bool> blocked(std::size_t(b.size()));
+    for (int j = 0; j < b.size(); ++j) blocked[std::size_t(j)] = b.cells[std::size_t(j)] == Wall;
+    return blocked;
+}
+
+// A room of width x height: random walls inside the outer wall, the largest connected
+// floor kept, targets on it and a closed exit in the outer wall. False when the draw
+// gives too little floor.
+bool drawRoom(Rng& rng, const Settings& s, Room& room) {
+    Board& b = room.board;
+    b.width = s.width;
+    b.height = s.height;
+    b.cells.assign(std::size_t(b.size()), Wall);
+    int density = 10 + rng.below(20);
+    for (int j = 0; j < b.size(); ++j) {
+        if (!b.border(j) && !rng.chance(density)) b.cells[std::size_t(j)] = Floor;
+    }
+    // Keep the largest floor area.
+    std::vector<bool> blocked = walls(b);
+    std::vector<bool> done(std::size_t(b.size()), false);
+    std::vector<int> largest;
+    for (int j = 0; j < b.size(); ++j) {
+        if (blocked[std::size_t(j)] || done[std::size_t(j)]) continue;
+        std::vector<int> area = flood(b, blocked, j);
+        for (int c : area) done[std::size_t(c)] = true;
+        if (area.size() > largest.size()) largest = area;
+    }
+    std::vector<bool> keep(std::size_t(b.size()), false);
+    for (int c : largest) keep[std::size_t(c)] = true;
+    for (int j = 0; j < b.size(); ++j) {
+        if (!keep[std::size_t(j)]) b.cells[std::size_t(j)] = Wall;
+    }
+    int need = 2 * s.boxes + s.players + 6;
+    if (int(largest.size()) < need) return false;
+    // Targets anywhere on the floor but in front of the exit.
+    std::vector<int> exits;
+    for (int j = 0; j < b.size(); ++j) {
+        if (!b.border(j)) continue;
+        for (int d = 0; d < kSteps; ++d) {
+            int n = b.step(j, d);
+            if (n >= 0 && !b.border(n) && b.is(n, Floor)) exits.push_back(j);
+        }
+    }
+    if (exits.empty()) return false;
+    room.exit = rng.pick(exits);
+    for (int d = 0; d < kSteps; ++d) {
+        int n = b.step(room.exit, d);
+        if (n >= 0 && !b.border(n) && b.is(n, Floor)) room.exitNeighbour = n;
+    }
+    b.cells[std::size_t(room.exit)] = ClosedExit;
+    std::vector<int> floor;
+    for (int c : largest) {
+        if (c != room.exitNeighbour) floor.push_back(c);
+    }
+    room.targets.clear();
+    while (int(room.targets.size()) < s.boxes) {
+        int c = rng.pick(floor);
+        if (b.is(c, Target)) continue;
+        b.cells[std::size_t(c)] = Target;
+        room.targets.push_back(c);
+    }
+    std::sort(room.targets.begin(), room.targets.end());
+    return true;
+}
+
+// A state of the backward search: the boxes (sorted) and the smallest cell of the
+// player's area.
+struct Pulled {
+    std::vector<int> boxes;
+    int player = -1;
+    int pulls = 0;
+};
+
+std::string keyOf(const std::vector<int>& boxes, int player) {
+    std::string key;
+    for (int c : boxes) key += {char(c & 0xFF), char(c >> 8)};
+    key += {char(player & 0xFF), char(player >> 8)};
+    return key;
+}
+
+// Searches backwards from the solved room, the player pulling boxes off their targets
+// (the push of a box played in reverse), breadth first, and returns the state farthest
+// in pulls with no box on a target. Only a guess at a good start: the solver judges it.
+bool pullFarthest(const Room& room, Pulled& best) {
+    const Board& b = room.board;
+    std::vector<bool> wall = walls(b);
+    wall[std::size_t(room.exit)] = true;
+    auto blockedBy = [&](const std::vector<int>& boxes) {
+        std::vector<bool> blocked = wall;
+        for (int c : boxes) blocked[std::size_t(c)] = true;
+        return blocked;
+    };
+    auto normal = [&](const std::vector<bool>& blocked, int cell) {
+        std::vector<int> area = flood(b, blocked, cell);
+        return *std::min_element(area.begin(), area.end());
+    };
+    std::vector<Pulled> queue;
+    std::unordered_set<std::string> seen;
+    {
+        Pulled start{room.targets, -1, 0};
+        start.player = normal(blockedBy(start.boxes), room.exitNeighbour);
+        seen.insert(keyOf(start.boxes, start.player));
+        queue.push_back(start);
+    }
+    std::vector<bool> target(std::size_t(b.size()), false);
+    for (int t : room.targets) target[std::size_t(t)] = true;
+    best = Pulled{};
+    for (std::size_t i = 0; i < queue.size() && seen.size() < kPullStates; ++i) {
+        Pulled at = queue[i];
+        bool offTargets = std::none_of(at.boxes.begin(), at.boxes.end(),
+                                       [&](int c) { return target[std::size_t(c)]; });
+        if (offTargets && at.pulls > best.pulls) best = at;
+        std::vector<bool> blocked = blockedBy(at.boxes);
+        std::vector<int> area = flood(b, blocked, at.player);
+        std::vector<bool> inArea(std::size_t(b.size()), false);
+        for (int c : area) inArea[std::size_t(c)] = true;
+        for (std::size_t k = 0; k < at.boxes.size(); ++k) {
+            for (int d = 0; d < kSteps; ++d) {
+                // The player stands beside the box and steps away, taking it along.
+                int back = d ^ 1; // up-down and left-right pair up
+                int stand = b.step(at.boxes[k], back);
+                if (stand < 0 || !inArea[std::size_t(stand)]) continue;
+                int to = b.step(stand, back);
+                if (to < 0 || blocked[std::size_t(to)]) continue;
+                Pulled next = at;
+                next.boxes[k] = stand;
+                std::sort(next.boxes.begin(), next.boxes.end());
+                std::vector<bool> after = blockedBy(next.boxes);
+                next.player = normal(after, to);
+                next.pulls = at.pulls + 1;
+                if (seen.insert(keyOf(next.boxes, next.player)).second) queue.push_back(next);
+            }
+        }
+    }
+    return best.pulls > 0;
+}
+
+// Free floor: no box, no target, no player, not in front of the exit.
+std::vector<int> freeFloor(const Board& b, int exitNeighbour) {
+    std::vector<int> cells;
+    for (int j = 0; j < b.size(); ++j) {
+        if (b.is(j, Floor) && j != exitNeighbour) cells.push_back(j);
+    }
+    return cells;
+}
+
+// Whether cell lies in a passage: walls on both sides across it.
+int passage(const Board& b, int cell) {
+    auto closed = [&](int d) {
+        int n = b.step(cell, d);
+        return n < 0 || b.is(n, Wall);
+    };
+    if (closed(0) && closed(1) && !closed(2) && !closed(3)) return 1; // left to right
+    if (closed(2) && closed(3) && !closed(0) && !closed(1)) return 2; // up and down
+    return 0;
+}
+
+// Puts the feature cells on the board. False when the board has no room for one.
+bool addFeatures(Rng& rng, const Settings& s, Board& b, int exitNeighbour) {
+    auto take = [&](std::uint8_t byte) {
+        std::vector<int> cells = freeFloor(b, exitNeighbour);
+        if (cells.empty()) return -1;
+        int c = rng.pick(cells);
+        b.cells[std::size_t(c)] = byte;
+        return c;
+    };
+    // Walls inside the outer wall that border floor, and outer walls that do.
+    auto wallsBy = [&](bool outer) {
+        std::vector<int> cells;
+        for (int j = 0; j < b.size(); ++j) {
+            if (!b.is(j, Wall) || b.border(j) != outer) continue;
+            for (int d = 0; d < kSteps; ++d) {
+                int n = b.step(j, d);
+                if (n >= 0 && !b.border(n) && (b.cells[std::size_t(n)] & kTileMask) != Wall) {
+                    cells.push_back(j);
+                    break;
+                }
+            }
+        }
+        return cells;
+    };
+    if (s.features & kKeysAndDoors) {
+        int colour = rng.below(4);
+        std::vector<int> doors;
+        for (int c : freeFloor(b, -1)) {
+            if (passage(b, c) != 0) doors.push_back(c);
+        }
+        // The door may also stand before the exit, where every player must pass it.
+        if (rng.chance(40) || doors.empty()) doors = {exitNeighbour};
+        int door = rng.pick(doors);
+        int code = DoorRedA + 2 * colour + (passage(b, door) == 1 ? 1 : 0);
+        b.cells[std::size_t(door)] = std::uint8_t(code);
+        if (take(std::uint8_t(RedKey + colour)) < 0) return false;
+    }
+    if (s.features & kDiamonds) {
+        for (int n = 1 + rng.below(3); n > 0; --n) {
+            if (take(Diamond) < 0) return false;
+        }
+    }
+    if (s.features & kHoles) {
+        for (int n = 1 + rng.below(3); n > 0; --n) {
+            std::vector<int> inner = wallsBy(false);
+            if (!inner.empty() && rng.chance(50)) {
+                b.cells[std::size_t(rng.pick(inner))] = Hole;
+            } else if (take(Hole) < 0) {
+                return false;
+            }
+        }
+    }
+    if (s.features & kCrumbling) {
+        for (int n = 2 + rng.below(4); n > 0; --n) {
+            if (take(CrumblingFloor) < 0) return false;
+        }
+    }
+    if (s.features & kConveyors) {
+        // A straight run of one to three conveyors over free floor, ending before a cell
+        // that is no wall.
+        std::vector<int> cells = freeFloor(b, exitNeighbour);
+        if (cells.empty()) return false;
+        int from = rng.pick(cells), d = rng.below(kSteps), length = 1 + rng.below(3);
+        std::vector<int> run;
+        for (int c = from;
+             int(run.size()) < length && c >= 0 && b.is(c, Floor) && c != exitNeighbour;
+             c = b.step(c, d))
+            run.push_back(c);
+        int end = b.step(run.back(), d);
+        while (!run.empty() && (end < 0 || b.is(end, Wall) || b.is(end, ClosedExit))) {
+            run.pop_back();
+            end = run.empty() ? -1 : b.step(run.back(), d);
+        }
+        if (run.empty()) return false;
+        static constexpr std::uint8_t kConveyor[kSteps] = {ConveyorUp, ConveyorDown, ConveyorLeft,
+                                                           ConveyorRight};
+        for (int c : run) b.cells[std::size_t(c)] = kConveyor[d];
+    }
+    if (s.features & kLasers) {
+        std::vector<int> cells = wallsBy(rng.chance(50));
+        if (cells.empty()) cells = wallsBy(true);
+        if (cells.empty()) return false;
+        b.cells[std::size_t(rng.pick(cells))] = LaserEmitter;
+    }
+    return true;
+}
+
+// One candidate map: a room, its boxes pulled far from their targets, players and
+// features. False when the draw gives none.
+bool drawCandidate(Rng& rng, const Settings& s, Board& board) {
+    Room room;
+    if (!drawRoom(rng, s, room)) return false;
+    Pulled start;
+    if (!pullFarthest(room, start)) return false;
+    board = room.board;
+    for (int c : start.boxes) board.cells[std::size_t(c)] |= kBox;
+    std::vector<bool> blocked = walls(board);
+    blocked[std::size_t(room.exit)] = true;
+    for (int c : start.boxes) blocked[std::size_t(c)] = true;
+    std::vector<int> area = flood(board, blocked, start.player);
+    std::sort(area.begin(), area.end());
+    int player = rng.pick(area);
+    board.cells[std::size_t(player)] |= kStartMarker;
+    if (!addFeatures(rng, s, board, room.exitNeighbour)) return false;
+    for (int more = 1; more < s.players; ++more) {
+        std::vector<int> cells = freeFloor(board, -1);
+        if (cells.empty()) return false;
+        board.cells[std::size_t(rng.pick(cells))] = kStartMarker | Floor;
+    }
+    return true;
+}
+
+std::string mapName(const Settings& s, int index) {
+    return "Seed " + std::to_string(s.seed) + ", " + std::to_string(index + 1);
+}
+
+std::string mapSection(const Settings& s, int index, const Made& m) {
+    std::string text;
+    char comment[200];
+    std::snprintf(comment, sizeof comment,
+                  "; %d turns, %d pushes, %s; the solver expanded %llu states\n",
+                  int(m.moves.size()), m.pushes,
+                  m.proven ? "proven shortest"
+                           : ("not proven shortest (no solution has fewer than " +
+                              std::to_string(m.lowerBound) + " turns)")
+                                 .c_str(),
+                  static_cast<unsigned long long>(m.expanded));
+    text += comment;
+    text += textpack::mapText(index + 1, mapName(s, index), m.width, m.height, m.cells.data());
+    text += textpack::solutionLine(m.moves);
+    return text;
+}
+
+std::string header(std::string_view commandLine) {
+    std::string text = "; Made by " + std::string(commandLine) +
+                       "\n; The same options make the same maps, byte for byte.\n";
+    return text + textpack::nameLine("Title:", kTitle) + textpack::nameLine("Author:", kAuthor);
+}
+
+// Makes pack bytes the current pack for as long as it lives, then puts back the pack and
+// the record that were current.
+class CurrentPack {
+  public:
+    CurrentPack(const std::vector<std::uint8_t>& bytes)
+        : savedData(data), savedSize(dataSize), savedMap(map) {
+        data = bytes.data();
+        dataSize = bytes.size();
+        getGamefile_Info();
+    }
+    ~CurrentPack() {
+        data = savedData;
+        dataSize = savedSize;
+        map = savedMap;
+    }
+    CurrentPack(const CurrentPack&) = delete;
+    CurrentPack& operator=(const CurrentPack&) = delete;
+
+  private:
+    const std::uint8_t* savedData;
+    std::size_t savedSize;
+    MapState savedMap;
+};
+
+// Pushes of a solution, and the runs of pushes of one box (a run ends when the player
+// turns to another box or comes back to the same one from elsewhere).
+void countPushes(const MapState& start, const RuleState& rules, const std::string& moves,
+                 int& pushes, int& runs) {
+    MapState board = start, undo = start;
+    RuleState state = rules;
+    pushes = runs = 0;
+    int lastTo = -1;
+    for (char ch : moves) {
+        std::uint16_t key = KeyNone;
+        keyFromMoveChar(ch, key);
+        int from = board.playerPos[board.activePlayer];
+        MapState before = board;
+        if (playTurn(board, undo, state, key) != kRunning) break;
+        int to = board.activePlayer < kMaxPlayers ? board.playerPos[board.activePlayer] : -1;
+        if (from < 0 || to < 0 || to == from || !(before.cells[std::size_t(to)] & kBox)) continue;
+        ++pushes;
+        if (to != lastTo) ++runs;
+        lastTo = to + (to - from);
+    }
+}
+
+struct Verdict {
+    bool kept = false;
+    bool timeNet = false;
+    Made made;
+};
+
+Verdict judge(const Settings& s, int index, const Board& b, const check::ScreenCheck& screen,
+              double secondsLeft) {
+    Verdict v;
+    Made& m = v.made;
+    m.width = b.width;
+    m.height = b.height;
+    m.cells = b.cells;
+    std::string text = header("") + "\n" +
+                       textpack::mapText(1, mapName(s, index), b.width, b.height, b.cells.data());
+    textpack::Compiled compiled = textpack::compile(text);
+    if (!compiled.errors.empty()) return v;
+    {
+        CurrentPack current(compiled.bytes);
+        MapState start = map, undo{};
+        RuleState rules{};
+        if (startMap(start, undo, rules, 1) != kLoadOk) return v;
+        SolveLimits limits;
+        limits.seconds = std::max(0.001, std::min(s.solverSeconds, secondsLeft));
+        limits.memoryBytes = s.solverBytes;
+        limits.jobs = 1;
+        SolveReport r = solveMap(start, rules, true, limits);
+        v.timeNet =
+            r.status == SolveStatus::TimeLimit ||
+            (r.status == SolveStatus::Solved && !r.proven && r.stoppedBy == SolveStatus::TimeLimit);
+        if (r.status != SolveStatus::Solved || v.timeNet) return v;
+        m.moves = r.moves;
+        m.proven = r.proven && !r.undoLeftOut;
+        m.lowerBound = r.lowerBound;
+        m.expanded = r.expanded;
+        int minTurns = s.minTurns > 0 ? s.minTurns : defaultMinTurns(s);
+        if (int(m.moves.size()) < minTurns) return v;
+        int runs = 0;
+        countPushes(start, rules, m.moves, m.pushes, runs);
+        // Boxes that each go to their target in one run never had to make way for another.
+        if (s.boxes >= 2 && runs <= s.boxes) return v;
+    }
+    text += textpack::solutionLine(m.moves);
+    check::Options options;
+    options.screen = screen;
+    check::Report report = check::checkText(text, options);
+    v.kept = report.compiled && report.diagnostics.empty();
+    return v;
+}
+
+// Which is the harder of two maps: the longer solution, then the larger search.
+bool harder(const Made& a, const Made& b) {
+    if (a.moves.size() != b.moves.size()) return a.moves.size() > b.moves.size();
+    return a.expanded > b.expanded;
+}
+
+struct Name {
+    const char* name;
+    unsigned feature;
+};
+constexpr Name kNames[] = {
+    {"holes", kHoles},         {"diamonds", kDiamonds},   {"keys", kKeysAndDoors},
+    {"doors", kKeysAndDoors},  {"conveyors", kConveyors}, {"lasers", kLasers},
+    {"crumbling", kCrumbling},
+};
+constexpr unsigned kAllFeatures =
+    kHoles | kDiamonds | kKeysAndDoors | kConveyors | kLasers | kCrumbling;
+
+} // namespace
+
+bool parseFeatures(std::string_view list, unsigned& features, std::string& error) {
+    features = 0;
+    std::size_t at = 0;
+    while (at <= list.size()) {
+        std::size_t comma = list.find(',', at);
+        if (comma == std::string_view::npos) comma = list.size();
+        std::string_view word = list.substr(at, comma - at);
+        at = comma + 1;
+        if (word == "none") continue;
+        if (word == "all") {
+            features |= kAllFeatures;
+            continue;
+        }
+        bool known = false;
+        for (const Name& n : kNames) {
+            if (word == n.name) {
+                features |= n.feature;
+                known = true;
+            }
+        }
+        if (!known) {
+            error = "unknown feature '" + std::string(word) +
+                    "' (holes, diamonds, keys, conveyors, lasers, crumbling, all, none)";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string featureNames(unsigned features) {
+    std::string names;
+    for (const Name& n : kNames) {
+        if (!(features & n.feature) || std::string_view(n.name) == "doors") continue;
+        names += (names.empty() ? "" : ",") + std::string(n.name);
+    }
+    return names.empty() ? "none" : names;
+}
+
+int defaultMinTurns(const Settings& s) {
+    return 8 * s.boxes + 4 * (s.players - 1);
+}
+
+std::string settingsProblem(const Settings& s) {
+    if (s.width < 5 || s.height < 5) return "the board needs at least 5 x 5 cells";
+    if (s.width > 255 || s.height > 255 || s.width * s.height > kMaxCells)
+        return std::to_string(s.width * s.height) + " cells; the game loads at most " +
+               std::to_string(kMaxCells);
+    if (s.boxes < 1) return "a map needs at least one box";
+    if (s.boxes > kMaxTargets)
+        return std::to_string(s.boxes) + " targets; the game has at most " +
+               std::to_string(kMaxTargets);
+    if (s.players < 1 || s.players > kMaxPlayers) return "players: 1 to 4";
+    int inside = (s.width - 2) * (s.height - 2);
+    if (2 * s.boxes + s.players + 6 > inside)
+        return std::to_string(s.boxes) + " boxes and " + std::to_string(s.players) +
+               " player(s) need more room than " + std::to_string(inside) +
+               " cells inside the outer wall";
+    return "";
+}
+
+bool makeMap(const Settings& s, int index, const check::ScreenCheck& screen,
+             const KeepGoing& keepGoing, const SecondsLeft& secondsLeft, Made& made,
+             Progress& progress) {
+    progress = Progress{};
+    progress.map = index;
+    std::uint64_t mapSeed = mix(s.seed, std::uint64_t(index));
+    bool have = false;
+    for (std::uint64_t k = 0;; ++k) {
+        if (!keepGoing(progress)) return false;
+        Rng rng(mix(mapSeed, k));
+        ++progress.drawn;
+        Board board;
+        if (!drawCandidate(rng, s, board)) continue;
+        ++progress.judged;
+        Verdict v = judge(s, index, board, screen, secondsLeft ? secondsLeft() : s.solverSeconds);
+        progress.timeNet += v.timeNet;
+        if (!v.kept) continue;
+        ++progress.kept;
+        if (!have || harder(v.made, made)) made = v.made;
+        have = true;
+        if (progress.kept >= s.candidates) break;
+    }
+    made.candidates = progress.drawn;
+    return true;
+}
+
+std::string packText(const Settings& s, const std::vector<Made>& maps,
+                     std::string_view commandLine) {
+    std::vector<std::string> sections = {header(commandLine)};
+    for (std::size_t i = 0; i < maps.size(); ++i)
+        sections.push_back(mapSection(s, int(i), maps[i]));
+    return textpack::joinSections(sections);
+}
+
+} // namespace generate
