@@ -51,10 +51,11 @@ const char* const kGenerateHelp =
     "                     48): a candidate it cannot prove within it is passed over, or\n"
     "                     kept unproven when it was solved; a part of the options\n"
     "  --time-limit S     seconds for the whole run (default 600); when it is reached the\n"
-    "                     maps made so far are written. The solver's own time never\n"
-    "                     decides: a candidate that takes longer than 120 s is passed over\n"
-    "                     and counted in the summary (on a very slow machine, the maps may\n"
-    "                     then differ)\n"
+    "                     maps made so far are written, the same as the first maps of a\n"
+    "                     run that goes on. Time never decides which maps are made: the\n"
+    "                     solver's budget is memory, its time a safety net (120 s); a\n"
+    "                     candidate that takes a fifth of it or more is passed over and\n"
+    "                     counted in the summary (only there may another machine differ)\n"
     "  -o OUT.txt         the text pack to write\n"
     "\n"
     "Exit status: 0 every map made; 2 the time limit stopped it (the maps made so far are\n"
@@ -233,6 +234,7 @@ int runGenerate(const Args& args) {
 
     std::vector<generate::Made> maps;
     int drawn = 0, judged = 0, timeNet = 0;
+    generate::Progress why; // the reasons candidates were passed over, summed
     bool stopped = false;
     for (int index = 0; index < options.count && !stopped; ++index) {
         auto keepGoing = [&](const generate::Progress& p) {
@@ -251,6 +253,10 @@ int runGenerate(const Args& args) {
         drawn += progress.drawn;
         judged += progress.judged;
         timeNet += progress.timeNet;
+        why.unsolved += progress.unsolved;
+        why.tooShort += progress.tooShort;
+        why.oneRun += progress.oneRun;
+        why.warned += progress.warned;
         if (ok)
             maps.push_back(made);
         else
@@ -287,12 +293,16 @@ int runGenerate(const Args& args) {
                      ", solutions of %d turns (median) and %d (longest), %d proven shortest",
                      median(turns), *std::max_element(turns.begin(), turns.end()), proven);
     }
-    std::fprintf(stderr, "; %d candidates drawn, %d judged by the solver; %.1f s\n", drawn, judged,
+    std::fprintf(stderr,
+                 "; %d candidates drawn, %d judged by the solver (passed over: %d unsolved "
+                 "within the budget, %d too short, %d with no box making way, %d warned of "
+                 "by check); %.1f s\n",
+                 drawn, judged, why.unsolved, why.tooShort, why.oneRun, why.warned,
                  secondsSince(start));
     if (timeNet > 0) {
         std::fprintf(stderr,
-                     "%d candidates took the solver longer than its safety net and were passed "
-                     "over: a faster machine may keep other maps\n",
+                     "%d candidates came near the solver's time safety net and were passed "
+                     "over: another machine may keep other maps\n",
                      timeNet);
     }
     if (stopped) {

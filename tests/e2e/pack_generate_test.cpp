@@ -58,7 +58,7 @@ TEST(PackGenerate, RefusesBadOptionsWithAReason) {
         {{"--size", "9x8", "--boxes", "2"}, "generate needs -o"},
         {{"--size", "9by8", "--boxes", "2", "-o", out}, "--size takes WIDTHxHEIGHT"},
         {{"--size", "4x8", "--boxes", "2", "-o", out}, "at least 5 x 5"},
-        {{"--size", "30x20", "--boxes", "2", "-o", out}, "does not fit the playing screen"},
+        {{"--size", "25x24", "--boxes", "2", "-o", out}, "does not fit the playing screen"},
         {{"--size", "6x6", "--boxes", "9", "-o", out}, "need more room"},
         {{"--size", "9x8", "--boxes", "x", "-o", out}, "--boxes takes a whole number"},
         {{"--size", "9x8", "--boxes", "2", "--players", "5", "-o", out}, "--players takes"},

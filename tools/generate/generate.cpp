@@ -177,6 +177,8 @@ struct Pulled {
     std::vector<int> boxes;
     int player = -1;
     int pulls = 0;
+    int runs = 0;  // runs of pulls of one box on the way here
+    int last = -1; // where the box pulled last stands
 };
 
 std::string keyOf(const std::vector<int>& boxes, int player) {
@@ -188,7 +190,9 @@ std::string keyOf(const std::vector<int>& boxes, int player) {
 
 // Searches backwards from the solved room, the player pulling boxes off their targets
 // (the push of a box played in reverse), breadth first, and returns the state farthest
-// in pulls with no box on a target. Only a guess at a good start: the solver judges it.
+// in pulls with no box on a target, where possible one whose way back took more runs of
+// pulls than there are boxes (a box that had to make way for another). Only a guess at
+// a good start: the solver judges it.
 bool pullFarthest(const Room& room, Pulled& best) {
     const Board& b = room.board;
     std::vector<bool> wall = walls(b);
@@ -217,7 +221,14 @@ bool pullFarthest(const Room& room, Pulled& best) {
         Pulled at = queue[i];
         bool offTargets = std::none_of(at.boxes.begin(), at.boxes.end(),
                                        [&](int c) { return target[std::size_t(c)]; });
-        if (offTargets && at.pulls > best.pulls) best = at;
+        auto better = [&](const Pulled& a, const Pulled& than) {
+            bool aWays = a.runs > int(a.boxes.size()),
+                 thanWays = than.runs > int(than.boxes.size());
+            if (aWays != thanWays) return aWays;
+            if (a.pulls != than.pulls) return a.pulls > than.pulls;
+            return a.runs > than.runs;
+        };
+        if (offTargets && (best.pulls == 0 || better(at, best))) best = at;
         std::vector<bool> blocked = blockedBy(at.boxes);
         std::vector<int> area = flood(b, blocked, at.player);
         std::vector<bool> inArea(std::size_t(b.size()), false);
@@ -231,6 +242,8 @@ bool pullFarthest(const Room& room, Pulled& best) {
                 int to = b.step(stand, back);
                 if (to < 0 || blocked[std::size_t(to)]) continue;
                 Pulled next = at;
+                next.runs += at.boxes[k] != at.last;
+                next.last = stand;
                 next.boxes[k] = stand;
                 std::sort(next.boxes.begin(), next.boxes.end());
                 std::vector<bool> after = blockedBy(next.boxes);
@@ -449,13 +462,20 @@ void countPushes(const MapState& start, const RuleState& rules, const std::strin
 }
 
 struct Verdict {
+    enum { Unsolved, Short, OneRun, Warned, Kept } how = Unsolved;
     bool kept = false;
-    bool timeNet = false;
+    bool timeNet = false; // the solver came near its time: passed over
+    bool stop = false;    // the caller's time limit came so near that the verdict is unsure
     Made made;
 };
 
+// A solve that ends within this share of its time reached none of the solver's
+// deadlines (the first comes at a quarter of it), so its result is the same on any
+// machine; one that takes longer may not be.
+constexpr double kSureShare = 0.2;
+
 Verdict judge(const Settings& s, int index, const Board& b, const check::ScreenCheck& screen,
-              double secondsLeft) {
+              const SecondsLeft& secondsLeft) {
     Verdict v;
     Made& m = v.made;
     m.width = b.width;
@@ -470,31 +490,50 @@ Verdict judge(const Settings& s, int index, const Board& b, const check::ScreenC
         MapState start = map, undo{};
         RuleState rules{};
         if (startMap(start, undo, rules, 1) != kLoadOk) return v;
-        SolveLimits limits;
-        limits.seconds = std::max(0.001, std::min(s.solverSeconds, secondsLeft));
-        limits.memoryBytes = s.solverBytes;
-        limits.jobs = 1;
-        SolveReport r = solveMap(start, rules, true, limits);
-        v.timeNet =
-            r.status == SolveStatus::TimeLimit ||
-            (r.status == SolveStatus::Solved && !r.proven && r.stoppedBy == SolveStatus::TimeLimit);
-        if (r.status != SolveStatus::Solved || v.timeNet) return v;
+        int minTurns = s.minTurns > 0 ? s.minTurns : defaultMinTurns(s);
+        // Boxes that each go to their target in one run never had to make way for another.
+        auto oneRun = [&](const std::string& moves) {
+            int runs = 0;
+            countPushes(start, rules, moves, m.pushes, runs);
+            return s.boxes >= 2 && runs <= s.boxes;
+        };
+        // A quick look for any solution first: one too short or without a box making way
+        // is no map worth the proof.
+        SolveReport r;
+        for (bool optimal : {false, true}) {
+            double left = secondsLeft ? secondsLeft() : s.solverSeconds;
+            SolveLimits limits;
+            limits.seconds = std::max(0.001, std::min(s.solverSeconds, left));
+            limits.memoryBytes = s.solverBytes;
+            limits.jobs = 1;
+            r = solveMap(start, rules, optimal, limits);
+            bool nearClock = r.seconds >= limits.seconds * kSureShare ||
+                             r.status == SolveStatus::TimeLimit ||
+                             r.stoppedBy == SolveStatus::TimeLimit;
+            if (nearClock && left < s.solverSeconds) {
+                v.stop = true;
+                return v;
+            }
+            v.timeNet = nearClock;
+            v.how = Verdict::Unsolved;
+            if (r.status != SolveStatus::Solved || v.timeNet) return v;
+            // The shortest solution is no longer than any.
+            v.how = Verdict::Short;
+            if (int(r.moves.size()) < minTurns) return v;
+            v.how = Verdict::OneRun;
+            if (oneRun(r.moves)) return v;
+        }
         m.moves = r.moves;
         m.proven = r.proven && !r.undoLeftOut;
         m.lowerBound = r.lowerBound;
         m.expanded = r.expanded;
-        int minTurns = s.minTurns > 0 ? s.minTurns : defaultMinTurns(s);
-        if (int(m.moves.size()) < minTurns) return v;
-        int runs = 0;
-        countPushes(start, rules, m.moves, m.pushes, runs);
-        // Boxes that each go to their target in one run never had to make way for another.
-        if (s.boxes >= 2 && runs <= s.boxes) return v;
     }
     text += textpack::solutionLine(m.moves);
     check::Options options;
     options.screen = screen;
     check::Report report = check::checkText(text, options);
     v.kept = report.compiled && report.diagnostics.empty();
+    v.how = v.kept ? Verdict::Kept : Verdict::Warned;
     return v;
 }
 
@@ -592,8 +631,13 @@ bool makeMap(const Settings& s, int index, const check::ScreenCheck& screen,
         Board board;
         if (!drawCandidate(rng, s, board)) continue;
         ++progress.judged;
-        Verdict v = judge(s, index, board, screen, secondsLeft ? secondsLeft() : s.solverSeconds);
+        Verdict v = judge(s, index, board, screen, secondsLeft);
+        if (v.stop) return false;
         progress.timeNet += v.timeNet;
+        progress.unsolved += v.how == Verdict::Unsolved && !v.timeNet;
+        progress.tooShort += v.how == Verdict::Short;
+        progress.oneRun += v.how == Verdict::OneRun;
+        progress.warned += v.how == Verdict::Warned;
         if (!v.kept) continue;
         ++progress.kept;
         if (!have || harder(v.made, made)) made = v.made;

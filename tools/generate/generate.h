@@ -42,8 +42,9 @@ struct Settings {
     std::uint64_t seed = 1;
     int candidates = 3; // maps made and judged for each one kept: the hardest is kept
     // The solver's budget for one candidate: the memory of its tables, which (with one
-    // thread) it fills the same way on every machine. The time is a safety net only,
-    // meant never to be reached; a candidate that reaches it is rejected and counted.
+    // thread) it fills the same way on every machine. The time is a safety net only: a
+    // candidate whose solve takes a fifth of it or more may come out otherwise on another
+    // machine, so it is passed over and counted (Progress::timeNet).
     std::size_t solverBytes = std::size_t(48) << 20;
     double solverSeconds = 120;
 };
@@ -73,19 +74,26 @@ struct Progress {
     int drawn = 0;   // candidates drawn
     int judged = 0;  // of them handed to the solver
     int kept = 0;    // of them good enough
-    int timeNet = 0; // of them stopped by the solver's time safety net
+    int timeNet = 0; // of them passed over because the solver came near its safety net
+    // Why the others were passed over:
+    int unsolved = 0; // no solution found within the solver's budget
+    int tooShort = 0; // fewer turns than the floor
+    int oneRun = 0;   // each box went to its target in one run of pushes
+    int warned = 0;   // the check of a pack had something to say
 };
 
 // Called before every candidate; returning false stops the search (makeMap then fails).
 using KeepGoing = std::function<bool(const Progress&)>;
 // The seconds left to the caller's own time limit: the solver's safety net is cut to
-// them, and a candidate it stops so is thrown away with the rest once keepGoing says no.
+// them, and when a candidate's solve comes near that cut, its verdict might depend on the
+// machine: makeMap then stops as if keepGoing had said no.
 using SecondsLeft = std::function<double()>;
 
 // Makes map index (from 0) of the sequence the settings define: a deterministic function
 // of the settings and index. screen, when given, is the check of the playing screen. The
 // map kept passes the check with no diagnostic at all, its stored solution replayed.
-// False when keepGoing stopped it first.
+// False when keepGoing, or the caller's time limit (secondsLeft), stopped it first: the
+// maps made before are the same as in a run that goes on.
 bool makeMap(const Settings& settings, int index, const check::ScreenCheck& screen,
              const KeepGoing& keepGoing, const SecondsLeft& secondsLeft, Made& made,
              Progress& progress);
