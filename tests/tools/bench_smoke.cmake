@@ -60,3 +60,21 @@ bench(--set smoke --only 1-x)
 if(NOT status EQUAL 2 OR NOT err MATCHES "--only takes map numbers and ranges")
   message(FATAL_ERROR "--only 1-x: status ${status}\n${err}")
 endif()
+
+# The turned maps: a conveyor turns with the grid, a door keeps its bars across the way
+# through it (its code changes on a quarter turn), and a mirror swaps left and right.
+file(WRITE ${work}/one.txt "Title: T\nAuthor: A\n\nMap: 1 M\n#6Q#\nP-oE\nSolution: RR\n")
+execute_process(COMMAND bash ${source}/scripts/turn-pack ${work}/one.txt
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "turn-pack: status ${status}\n${err}")
+endif()
+foreach(expected
+    "Map: 1 M \\(turned 90\\)\nP#\n-2\noR\nE#\n"
+    "Map: 2 M \\(turned 180\\)\nEo-P\n#Q4#\n"
+    "Map: 4 M \\(mirrored\\)\n#Q4#\nEo-P\n")
+  expect_match("${out}" "${expected}")
+endforeach()
+if(out MATCHES "Solution")
+  message(FATAL_ERROR "turn-pack keeps a solution of the map as it was:\n${out}")
+endif()
