@@ -51,7 +51,7 @@ bool Novelty::note(const MapState& board, int guess) {
 int Novelty::width(const MapState& board, int guess) {
     bool single = note(board, guess);
     if (pairFacts_ == 0) return single ? 1 : 3;
-    thread_local std::vector<std::size_t> facts;
+    std::vector<std::size_t>& facts = shown_;
     facts.clear();
     std::size_t cells = pairFacts_ / (1 + kMaxPlayers);
     for (int cell = 0; cell < cellCount_; ++cell) {

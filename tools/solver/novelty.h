@@ -35,4 +35,5 @@ class Novelty {
     std::vector<int> pairIndex_; // by cell: its index among the pair cells, -1 for none
     std::size_t pairFacts_;      // a box, or a player, on a pair cell
     std::unordered_map<int, std::vector<std::uint64_t>> pairs_; // by guess, a bit a pair
+    std::vector<std::size_t> shown_; // width's room: the pair facts a board shows
 };

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -14,12 +15,14 @@
 #include "board/cells.h"
 #include "host/keys.h"
 #include "rules/turn.h"
+#include "solver/bound.h"
 #include "solver/clock.h"
-#include "solver/estimate.h"
+#include "solver/guesses.h"
 #include "solver/mapfacts.h"
 #include "solver/moves.h"
 #include "solver/novelty.h"
 #include "solver/plan.h"
+#include "solver/pruning.h"
 #include "solver/region.h"
 #include "solver/shorten.h"
 #include "solver/statekey.h"
@@ -177,7 +180,10 @@ class Searcher {
           holesGuide_(start, facts_, Estimate::Guide::Holes),
           exitsGuide_(start, facts_, Estimate::Guide::Exits),
           relayGuide_(start, facts_, Estimate::Guide::Relay), bound_(start, facts_),
-          clock_(limits.processorTime) {}
+          clock_(limits.processorTime) {
+        for (int job = 0; job < std::max(1, limits.jobs); ++job)
+            work_.push_back(std::make_unique<Work>(facts_));
+    }
 
     // Searches as look until the deadline. known, when not empty, is a solution found
     // before: a shortest search then looks only for shorter ones.
@@ -234,6 +240,13 @@ class Searcher {
         int parent;
         char move;
     };
+    // A job's room for the pruning rules and the guesses: buffers used again from one state
+    // to the next, and answers kept for the states to come, for the whole solve.
+    struct Work {
+        explicit Work(const MapFacts& facts) : prune(facts), guess(facts) {}
+        PruneScratch prune;
+        GuessScratch guess;
+    };
     // Working records for one thread: boards from the start, keys of this map's size, and
     // the tables of enterRoom and deliverBoxes. Reused, never read before written.
     struct Scratch : RegionWalk {
@@ -248,6 +261,7 @@ class Searcher {
         std::vector<char> roomSeen;     // by player's and box's index
         std::vector<int> roomDone;      // the targets reached
         std::vector<char> goal, target; // by cell
+        Work* work = nullptr;           // the job's room (expandBatch)
     };
     Scratch newScratch() const { return {start_, rules_, layout_.bytes()}; }
     // Keeps s.next (key s.nextKey), reached from state id by move in turns turns, unless it
@@ -297,7 +311,8 @@ class Searcher {
     Estimate exitsGuide_;
     Estimate relayGuide_;
     TurnBound bound_;
-    SolveClock clock_; // the solve's time, from the start
+    SolveClock clock_;                        // the solve's time, from the start
+    std::vector<std::unique_ptr<Work>> work_; // one a job
 };
 
 template <typename Reached>
@@ -395,10 +410,11 @@ void Searcher::offer(Look look, std::uint32_t best, const StateStore& store, Sta
     }
     // Players cut off by holes: worth its walk over the board where a guess would lead
     // them astray; a shortest search has its bound, and many more states to look at.
+    PruneScratch* prune = &s.work->prune;
     bool keep =
         seen != kNoState || (bound < TurnBound::kHopeless && !playerLostInHole(facts_, s.next) &&
-                             exitsCanStillOpen(facts_, s.next) &&
-                             (mode == Mode::Shortest || exitsWithinReach(facts_, s.next)));
+                             exitsCanStillOpen(facts_, s.next, prune) &&
+                             (mode == Mode::Shortest || exitsWithinReach(facts_, s.next, prune)));
     // The box just pushed, and the boxes near it, must still be able to reach targets; so
     // must those it left, now that it gives them room to be looked at.
     if (keep && mode != Mode::Shortest && outcome == kRunning && !facts_.liveFrom.empty()) {
@@ -410,16 +426,16 @@ void Searcher::offer(Look look, std::uint32_t best, const StateStore& store, Sta
             if (before && !now) left = cell;
         }
         if (came >= 0 && facts_.cells[std::size_t(came)].boxToTarget != 0)
-            keep = !clusterStuck(facts_, s.next, came);
+            keep = !clusterStuck(facts_, s.next, came, prune);
         for (Dir dir : {Dir::Up, Dir::Down, Dir::Left, Dir::Right}) {
             int near = left >= 0 && keep ? neighbour(s.next, left, dir) : -1;
             if (near >= 0 && near != came && (s.next.cells[std::size_t(near)] & kBox) &&
                 facts_.cells[std::size_t(near)].boxToTarget != 0)
-                keep = !clusterStuck(facts_, s.next, near);
+                keep = !clusterStuck(facts_, s.next, near, prune);
         }
     }
     if (!keep) return;
-    if (mode != Mode::Shortest) found.figure = guess(look)(s.next);
+    if (mode != Mode::Shortest) found.figure = guess(look)(s.next, &s.work->guess);
     share.keys.insert(share.keys.end(), packed, packed + keyBytes);
     share.found.push_back(found);
 }
@@ -569,6 +585,7 @@ void Searcher::expandBatch(Look look, std::uint32_t best, const StateStore& stor
     std::size_t jobs = shares.size();
     auto work = [&](std::size_t job) {
         Scratch scratch = newScratch();
+        scratch.work = work_[job].get();
         std::size_t from = batch.size() * job / jobs, to = batch.size() * (job + 1) / jobs;
         for (std::size_t i = from; i < to; ++i) {
             if (clock_.seconds() >= deadline) {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "board/cells.h"
-#include "solver/estimate.h"
+#include "solver/guesses.h"
 #include "solver/mapfacts.h"
 #include "support/game.h"
 

@@ -9,8 +9,9 @@
 
 #include "board/loader.h"
 #include "rules/start.h"
-#include "solver/estimate.h"
+#include "solver/bound.h"
 #include "solver/mapfacts.h"
+#include "solver/pruning.h"
 #include "support/game.h"
 #include "textpack.h"
 

@@ -5,8 +5,10 @@
 #include "board/gridchars.h"
 #include "board/pack.h"
 #include "rules/start.h"
-#include "solver/estimate.h"
+#include "solver/bound.h"
+#include "solver/guesses.h"
 #include "solver/mapfacts.h"
+#include "solver/pruning.h"
 #include "solver/solver.h"
 #include "support/game.h"
 

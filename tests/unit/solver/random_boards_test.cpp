@@ -24,6 +24,7 @@
 #include "host/keys.h"
 #include "solver/mapfacts.h"
 #include "solver/moves.h"
+#include "solver/pruning.h"
 #include "solver/region.h"
 #include "solver/solver.h"
 #include "solver/statekey.h"
