@@ -45,8 +45,8 @@ struct Settings {
     // thread) it fills the same way on every machine. The time is a safety net only: a
     // candidate whose solve takes a fifth of it or more may come out otherwise on another
     // machine, so it is passed over and counted (Progress::timeNet).
-    std::size_t solverBytes = std::size_t(48) << 20;
-    double solverSeconds = 120;
+    std::size_t solverBytes = std::size_t(24) << 20;
+    double solverSeconds = 300;
 };
 
 // A floor of a few turns a box (and a walk for each further player).
