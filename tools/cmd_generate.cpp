@@ -54,7 +54,7 @@ const char* const kGenerateHelp =
     "                     maps made so far are written, the same as the first maps of a\n"
     "                     run that goes on. Time never decides which maps are made: the\n"
     "                     solver's budget is memory, its time a safety net (300 s); a\n"
-    "                     candidate that takes a fifth of it or more is passed over and\n"
+    "                     candidate that takes 72 s of it or more is passed over and\n"
     "                     counted in the summary (only there may another machine differ)\n"
     "  -o OUT.txt         the text pack to write\n"
     "\n"

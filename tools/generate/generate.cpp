@@ -472,7 +472,7 @@ struct Verdict {
 // A solve that ends within this share of its time reached none of the solver's
 // deadlines (the first comes at a quarter of it), so its result is the same on any
 // machine; one that takes longer may not be.
-constexpr double kSureShare = 0.2;
+constexpr double kSureShare = 0.24;
 
 Verdict judge(const Settings& s, int index, const Board& b, const check::ScreenCheck& screen,
               const SecondsLeft& secondsLeft) {

@@ -43,7 +43,7 @@ struct Settings {
     int candidates = 3; // maps made and judged for each one kept: the hardest is kept
     // The solver's budget for one candidate: the memory of its tables, which (with one
     // thread) it fills the same way on every machine. The time is a safety net only: a
-    // candidate whose solve takes a fifth of it or more may come out otherwise on another
+    // candidate whose solve takes nearly a quarter of it or more may come out otherwise on another
     // machine, so it is passed over and counted (Progress::timeNet).
     std::size_t solverBytes = std::size_t(24) << 20;
     double solverSeconds = 300;
