@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -43,6 +44,10 @@ struct Cluster {
 struct PruneScratch::Parts {
     std::vector<char> walked; // where the players walk now (markWalks)
     std::vector<int> queue;   // markWalks' queue
+    // The board that walked was marked on, its cells and players: several rules ask about
+    // the same board in turn, and the walk is theirs to share.
+    std::vector<std::uint8_t> walkedCells;
+    std::array<std::int16_t, kMaxPlayers> walkedPlayers{};
     // sealedOff: the pockets round the targets, and the boxes that seal one.
     std::vector<int> pocket, pocketQueue, sealing;
     // beamsLeaveEveryWay: the cells reached from the exits.
@@ -51,7 +56,7 @@ struct PruneScratch::Parts {
     // holesToConnect: the shape taken last and the answers on it.
     analysis::HoleWays ways{false};
     // clusterStuck: its walks, the arrangements of its boxes, and the answers kept.
-    std::vector<char> walkedNow, closed, held, started;
+    std::vector<char> closed, held, started;
     std::vector<int> closedPocket, clusterWalked, clusterQueue;
     std::vector<Cluster> nodes;
     std::unordered_set<std::uint64_t> expanded;
@@ -197,16 +202,32 @@ bool analysis::frozenOn(const MapFacts& facts, const MapState& board, int cell,
     return frozenWith(facts, board, cell, held);
 }
 
+namespace {
+
+// Where the players walk on board now, boxes as walls (markWalks), marked once a board in
+// room.walked and read by every rule that asks about the same board.
+const std::vector<char>& walksNow(const MapFacts& facts, const MapState& board,
+                                  PruneScratch::Parts& room) {
+    auto cells = std::size_t(facts.cellCount);
+    if (room.walkedCells.size() == cells && room.walkedPlayers == board.playerPos &&
+        std::memcmp(room.walkedCells.data(), board.cells.data(), cells) == 0)
+        return room.walked;
+    markWalks(facts, board, room.walked, room.queue);
+    room.walkedCells.assign(board.cells.begin(), board.cells.begin() + long(cells));
+    room.walkedPlayers = board.playerPos;
+    return room.walked;
+}
+
+} // namespace
+
 bool boxFrozen(const MapFacts& facts, const MapState& board, int cell, PruneScratch* scratch) {
     Room room(facts, scratch);
-    markWalks(facts, board, room->walked, room->queue);
-    return frozenOn(facts, board, cell, room->walked, false);
+    return frozenOn(facts, board, cell, walksNow(facts, board, *room), false);
 }
 
 bool boxStuck(const MapFacts& facts, const MapState& board, int cell, PruneScratch* scratch) {
     Room room(facts, scratch);
-    markWalks(facts, board, room->walked, room->queue);
-    return frozenOn(facts, board, cell, room->walked, true);
+    return frozenOn(facts, board, cell, walksNow(facts, board, *room), true);
 }
 
 namespace {
@@ -296,8 +317,7 @@ bool sealedOff(const MapFacts& facts, const MapState& board, const std::vector<c
 
 bool sealedTarget(const MapFacts& facts, const MapState& board, PruneScratch* scratch) {
     Room room(facts, scratch);
-    markWalks(facts, board, room->walked, room->queue);
-    return sealedOff(facts, board, room->walked, *room);
+    return sealedOff(facts, board, walksNow(facts, board, *room), *room);
 }
 
 bool playerLostInHole(const MapFacts& facts, const MapState& board) {
@@ -336,9 +356,9 @@ bool clusterStuck(const MapFacts& facts, const MapState& board, int cell, PruneS
     Cluster first;
     first.boxes[first.count++] = std::int16_t(cell);
     Room room(facts, scratch);
-    std::vector<char>&walkedNow = room->walkedNow, &closed = room->closed;
+    const std::vector<char>& walkedNow = walksNow(facts, board, *room);
+    std::vector<char>& closed = room->closed;
     std::vector<int>& pocket = room->closedPocket;
-    markWalks(facts, board, walkedNow, room->queue);
     closed.assign(std::size_t(facts.cellCount), 0);
     auto take = [&](int at) {
         auto end = first.boxes.begin() + long(first.count);
@@ -523,8 +543,7 @@ bool boxReachesTarget(const MapFacts& facts, const MapState& board, int cell) {
 bool exitsCanStillOpen(const MapFacts& facts, const MapState& board, PruneScratch* scratch) {
     if (facts.targets.empty() || exitShowsOpen(facts, board)) return true;
     Room room(facts, scratch);
-    std::vector<char>& walked = room->walked;
-    markWalks(facts, board, walked, room->queue);
+    const std::vector<char>& walked = walksNow(facts, board, *room);
     if (sealedOff(facts, board, walked, *room)) return false;
     // With no box to spare, a box that can only be pushed where no target is reached
     // counts as frozen: it is lost either way.
@@ -593,7 +612,6 @@ bool beamsLeaveEveryWay(const MapFacts& facts, const MapState& board, PruneScrat
 
 bool exitsWithinReach(const MapFacts& facts, const MapState& board, PruneScratch* scratch) {
     Room room(facts, scratch);
-    std::vector<char>& walked = room->walked;
     int boxes = 0, holes = 0;
     for (int cell = 0; cell < facts.cellCount; ++cell) {
         std::uint8_t byte = board.cells[std::size_t(cell)];
@@ -606,7 +624,7 @@ bool exitsWithinReach(const MapFacts& facts, const MapState& board, PruneScratch
     int movable = -1;
     auto canMove = [&]() {
         if (movable < 0) {
-            markWalks(facts, board, walked, room->queue);
+            const std::vector<char>& walked = walksNow(facts, board, *room);
             movable = 0;
             for (int cell = 0; cell < facts.cellCount; ++cell) {
                 movable += (board.cells[std::size_t(cell)] & kBox) &&
