@@ -1,9 +1,12 @@
-// The solver's pruning never cuts a solvable map: each board here looks lost to a cruder
-// rule and is solved all the same.
+// The solver's pruning rules, each against a table of boards it must cut and boards it
+// must not. A board a rule cuts is shown lost by a plain search through the game's own turn
+// (plain_search.h), which knows nothing of the rules; many boards it must not cut look lost
+// to a cruder rule and are solved all the same.
 #include <gtest/gtest.h>
 
 #include "board/gridchars.h"
 #include "board/pack.h"
+#include "plain_search.h"
 #include "rules/start.h"
 #include "solver/bound.h"
 #include "solver/guesses.h"
@@ -15,6 +18,15 @@
 namespace {
 
 constexpr SolveLimits kLimits = {10, 64u << 20, 1};
+
+// The states the plain search may store for one of these boards: enough for each to be
+// searched to the end.
+constexpr std::size_t kPlainStates = 400000;
+
+// The plain search's verdict on game's board: cut boards must come out Unsolvable.
+Plain::Verdict plainVerdict(const TestGame& game) {
+    return plainSearch(game, kPlainStates).verdict;
+}
 
 // Both players cross the hole below the box, once the box fills it.
 const Grid kSharedHole = {"---.", "-o-.", "P.E.", "#P#."};
@@ -107,7 +119,10 @@ TEST(ExitsWithinReach, OnlyMoreHolesThanMovableBoxesCutThePlayersOff) {
         game.load(c.rows);
         MapFacts facts = analyseMap(game.board);
         EXPECT_EQ(exitsWithinReach(facts, game.board), c.reach) << c.what;
-        if (!c.reach) continue;
+        if (!c.reach) {
+            EXPECT_EQ(plainVerdict(game), Plain::Unsolvable) << c.what;
+            continue;
+        }
         // Not cut: solved all the same.
         SolveReport report = solveMap(game.board, game.rules, true, kLimits);
         ASSERT_EQ(report.status, SolveStatus::Solved) << c.what;
@@ -209,6 +224,13 @@ TEST_P(FrozenBoxes, CanNeverMoveAgain) {
     load(c.rows);
     MapFacts facts = analyseMap(board);
     EXPECT_EQ(boxFrozen(facts, board, c.cell), c.frozen);
+    // Whether the box ever leaves its cell, in any state the game can reach. On a map with
+    // conveyors the rule knows nothing, and a box may stay all the same.
+    if (facts.conveyors) return;
+    Plain moved = plainSearchFor(*this, kPlainStates, [&](const MapState& now) {
+        return !(now.cells[std::size_t(c.cell)] & kBox);
+    });
+    EXPECT_EQ(moved.verdict, c.frozen ? Plain::Unsolvable : Plain::Solved) << moved.moves;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -254,6 +276,9 @@ TEST(StuckBoxes, OnlyCountOutWithNoBoxToSpare) {
         EXPECT_EQ(boxFrozen(facts, game.board, c.cell), c.frozen) << c.what;
         EXPECT_EQ(boxStuck(facts, game.board, c.cell), c.stuck) << c.what;
         EXPECT_EQ(exitsCanStillOpen(facts, game.board), c.open) << c.what;
+        if (!c.open) {
+            EXPECT_EQ(plainVerdict(game), Plain::Unsolvable) << c.what;
+        }
     }
 }
 
@@ -281,6 +306,12 @@ TEST(SealedTargets, OnlyWhenNoBoxOfTheSealCanMoveFirst) {
         game.load(c.rows);
         MapFacts facts = analyseMap(game.board);
         EXPECT_EQ(sealedTarget(facts, game.board), c.sealed) << c.what;
+        if (!c.sealed) continue;
+        int target = facts.targets.at(0);
+        Plain filled = plainSearchFor(game, kPlainStates, [&](const MapState& now) {
+            return (now.cells[std::size_t(target)] & kBox) != 0;
+        });
+        EXPECT_EQ(filled.verdict, Plain::Unsolvable) << c.what << ": filled by " << filled.moves;
     }
 }
 
@@ -343,6 +374,7 @@ TEST(BoxesReachingTargets, TogetherOrNotAtAll) {
         MapFacts facts = analyseMap(game.board);
         EXPECT_EQ(clusterStuck(facts, game.board, c.cell), c.stuck) << c.what;
         EXPECT_TRUE(exitsCanStillOpen(facts, game.board)) << c.what; // each box alone can
+        EXPECT_EQ(plainVerdict(game), c.stuck ? Plain::Unsolvable : Plain::Solved) << c.what;
         SolveReport report = solveMap(game.board, game.rules, false, kLimits);
         EXPECT_EQ(report.status, c.stuck ? SolveStatus::Unsolvable : SolveStatus::Solved) << c.what;
     }
@@ -366,6 +398,9 @@ TEST(BoxesReachingTargets, TogetherOnlyWhileEveryBoxIsNeeded) {
         game.load(c.rows);
         MapFacts facts = analyseMap(game.board);
         EXPECT_EQ(clusterStuck(facts, game.board, 6), c.stuck) << c.what;
+        if (c.stuck) {
+            EXPECT_EQ(plainVerdict(game), Plain::Unsolvable) << c.what;
+        }
     }
 }
 
@@ -376,6 +411,61 @@ TEST(BoxesThatCanStillReachTargets, AreCountedOnlyWhileEveryExitIsClosed) {
     EXPECT_FALSE(exitsCanStillOpen(facts, game.board));
     game.board.cells[8] = OpenExit;
     EXPECT_TRUE(exitsCanStillOpen(facts, game.board));
+}
+
+// The first rule on its own: while every exit is closed, the boxes that can still reach a
+// target must be enough for every target at once. Each board it cuts is lost; each it lets
+// through is solved.
+TEST(BoxesThatCanStillReachTargets, AreTooFewOnlyOnLostBoards) {
+    const struct {
+        const char* what;
+        Grid rows;
+        bool open;
+    } cases[] = {
+        {"the only box in a corner", {"o-T", "-P-", "--x"}, false},
+        {"a block of four boxes", {"oo-", "oo-", "P-T", "--x"}, false},
+        {"a target sealed off by two boxes", {"P--x", "##o#", "##o#", "#T-#"}, false},
+        {"the player on the wrong side of the box", {"TPo--", "####x"}, false},
+        {"the only box can only go into a dead pocket", {"######", "T-o-##", "P-##-x"}, false},
+        {"more boxes than targets", {"o-P", "-o-", "-T-", "--x"}, true},
+        {"an exit open from the start", {"o-T", "-P-", "--E"}, true},
+        {"a pocket reached round the box", {"#####", "T-o-#", "P---x"}, true},
+        {"a box spent to free another", {"#T##", "-o-#", "-o##", "-P-x"}, true},
+        {"a target behind a box", {"#T#", "#o#", "#P#", "#x#"}, true},
+        {"the player beyond the box", {"T-o-P", "####x"}, true},
+    };
+    for (const auto& c : cases) {
+        TestGame game;
+        game.load(c.rows);
+        MapFacts facts = analyseMap(game.board);
+        EXPECT_EQ(exitsCanStillOpen(facts, game.board), c.open) << c.what;
+        EXPECT_EQ(plainVerdict(game), c.open ? Plain::Solved : Plain::Unsolvable) << c.what;
+    }
+}
+
+// The bound of the shortest search drops a state from which no exit can be reached, walls
+// counted and nothing else: those boards are lost, the others here solved.
+TEST(TurnBound, IsHopelessOnlyWhereNoExitCanBeReached) {
+    const struct {
+        const char* what;
+        Grid rows;
+        bool hopeless;
+    } cases[] = {
+        {"a wall between", {"P#E"}, true},
+        {"walled in with a box", {"Po#", "--#", "##E"}, true},
+        {"the second player walled in", {"P-E", "###", "P--"}, true},
+        {"a hole that a box fills", {"Po.E"}, false},
+        {"a door that a key opens", {"P-k-D", "#-#-#", "E---#"}, false},
+        {"a conveyor to ride", {"P8", "-E"}, false},
+    };
+    for (const auto& c : cases) {
+        TestGame game;
+        game.load(c.rows);
+        MapFacts facts = analyseMap(game.board);
+        TurnBound bound(game.board, facts);
+        EXPECT_EQ(bound(game.board) >= TurnBound::kHopeless, c.hopeless) << c.what;
+        EXPECT_EQ(plainVerdict(game), c.hopeless ? Plain::Unsolvable : Plain::Solved) << c.what;
+    }
 }
 
 // The second rule: a state whose lower bound on the turns still needed is no better than
@@ -454,5 +544,8 @@ TEST(PlayerLostInHole, OnlyWhereNoConveyorCanBringABox) {
         MapFacts facts = analyseMap(game.board);
         game.board.playerPos[0] = std::int16_t(c.cell);
         EXPECT_EQ(playerLostInHole(facts, game.board), c.lost) << c.what;
+        if (c.lost) {
+            EXPECT_EQ(plainVerdict(game), Plain::Unsolvable) << c.what;
+        }
     }
 }

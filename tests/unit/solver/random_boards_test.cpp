@@ -22,6 +22,7 @@
 
 #include "board/cells.h"
 #include "host/keys.h"
+#include "plain_search.h"
 #include "solver/mapfacts.h"
 #include "solver/moves.h"
 #include "solver/pruning.h"
@@ -100,60 +101,6 @@ Grid randomBoard(Random& random, int width, int height) {
         }
     }
     return rows;
-}
-
-// What the plain search found: the shortest solution, or that there is none, or, when it
-// stopped at its limit, that none takes `ruledOut` turns or fewer.
-struct Plain {
-    enum Verdict { Solved, Unsolvable, Undecided } verdict = Undecided;
-    std::string moves;
-    std::size_t ruledOut = 0;
-};
-
-// Breadth-first over every state reached by the moves that the solver tries (the four
-// steps, an idle turn and the colour key of each other player on the board), each turn
-// one call of the game's own turn, at most mostStates states.
-Plain plainSearch(const TestGame& start, std::size_t mostStates) {
-    struct Node {
-        MapState board;
-        RuleState rules;
-        int parent;
-        char move;
-        std::uint32_t turns;
-    };
-    Plain plain;
-    std::vector<Node> nodes{{start.board, start.rules, -1, 0, 0}};
-    std::unordered_set<std::string> seen{turnStateKey(start.board, start.rules)};
-    MapState undo = start.board;
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        if (nodes.size() >= mostStates) {
-            plain.ruledOut = nodes[i].turns;
-            return plain;
-        }
-        for (char move : movesThatMatter(nodes[i].board)) {
-            Node next = nodes[i];
-            std::uint16_t key = KeyNone;
-            keyFromMoveChar(move, key);
-            Outcome outcome = playTurn(next.board, undo, next.rules, key);
-            if (outcome == kMapSolved) {
-                plain.verdict = Plain::Solved;
-                plain.moves.assign(1, move);
-                for (int at = int(i); at > 0; at = nodes[std::size_t(at)].parent) {
-                    plain.moves += nodes[std::size_t(at)].move;
-                }
-                plain.moves.assign(plain.moves.rbegin(), plain.moves.rend());
-                return plain;
-            }
-            if (outcome != kRunning || !seen.insert(turnStateKey(next.board, next.rules)).second)
-                continue;
-            next.parent = int(i);
-            next.move = move;
-            next.turns = nodes[i].turns + 1;
-            nodes.push_back(next);
-        }
-    }
-    plain.verdict = Plain::Unsolvable;
-    return plain;
 }
 
 std::size_t fromEnvironment(const char* name, std::size_t fallback) {
