@@ -13,6 +13,7 @@
 #include "solver/analysis.h"
 #include "solver/holeways.h"
 #include "solver/pruning.h"
+#include "solver/tuning.h"
 
 using analysis::connectHoles;
 using analysis::frozenOn;
@@ -28,31 +29,8 @@ using analysis::walk;
 
 namespace {
 
-// The weight of one item left to pick up, or one player left on the board, against
-// single steps.
-constexpr int kItemWeight = 60;
-// The reward for a hole filled: boxes are there to fill holes or hold down switches.
-constexpr int kHoleWeight = 10;
-// The weight of a hole still open on a player's way to an exit: the box to fill it must
-// not be spent elsewhere.
-constexpr int kExitHoleWeight = 30;
-// Relay: the weight of each player still on the board, of each box still needed for the
-// holes and shields on the players' ways (and the number taken where no way leads), and
-// of each box missing for them: a player who leaves outweighs the boxes still needed, and
-// a box missing outweighs a player who leaves, so that no player leaves on the boxes
-// that the others need.
-constexpr int kRelayPlayerWeight = 5000;
-constexpr int kNeedWeight = 100;
-constexpr int kNoWayNeed = 20;
-constexpr int kShortWeight = 8000;
-// The weight of one box move still to make.
-constexpr int kBoxWeight = 2;
-// The weight of a target still to be filled in its turn: more than any moves of the boxes
-// still away, so that a target filled is never traded for boxes brought nearer.
-constexpr int kTargetWeight = 1000;
-// The weight of targets filled so that the others can no longer all be filled: more than
-// all the targets together.
-constexpr int kStuckWeight = 100000;
+using namespace tuning;
+
 // What entering a cell costs a player on the board as it is now: a beam, a hole or a
 // closed door has to be dealt with first (a box to shield or fill, keys to fetch), a box
 // has to be pushed.

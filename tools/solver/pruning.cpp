@@ -11,6 +11,7 @@
 #include "board/cells.h"
 #include "solver/analysis.h"
 #include "solver/holeways.h"
+#include "solver/tuning.h"
 
 using analysis::connectHoles;
 using analysis::exitShowsOpen;
@@ -22,14 +23,7 @@ using analysis::onHole;
 
 namespace {
 
-// The most boxes that clusterStuck takes round a box, and the most arrangements of them it
-// looks at before it gives up.
-constexpr std::size_t kClusterBoxes = 5;
-constexpr std::size_t kClusterStates = 300;
-// The most answers clusterStuck keeps for boards to come.
-constexpr std::size_t kClusterAnswers = 1 << 20;
-// The most cells of an pocket closed to the player whose boxes clusterStuck takes.
-constexpr std::size_t kClosedArea = 24;
+using namespace tuning;
 
 // One arrangement of clusterStuck's boxes still held: their cells in order, and the
 // player's cell.
@@ -88,13 +82,6 @@ class Room {
     std::unique_ptr<PruneScratch> own_;
     PruneScratch::Parts* parts_;
 };
-
-// Boxes taken as fixed while asking whether another can move: the deepest chain of boxes
-// that the question follows; beyond it a box counts as free to move.
-constexpr std::size_t kFrozenChain = 8;
-
-// The most cells of a pocket that reachable walks before it takes the cell as reachable.
-constexpr std::size_t kPocket = 16;
 
 struct Held {
     std::array<int, kFrozenChain> cells;
@@ -231,9 +218,6 @@ bool boxStuck(const MapFacts& facts, const MapState& board, int cell, PruneScrat
 }
 
 namespace {
-
-// The most boxes that sealedTargets gathers round one closed area.
-constexpr std::size_t kMostSealing = 24;
 
 // Whether the boxes in sealing (cells), none of which has moved yet, can be the first of
 // them to move: pushed by a player from a cell it can stand on, outside the closed area

@@ -9,9 +9,7 @@
 #include "board/mapstate.h"
 #include "rules/update.h"
 #include "solver/clock.h"
-
-// How much each look for a shortcut may search: the states a look stores.
-constexpr std::size_t kShortcutStates = 600;
+#include "solver/tuning.h"
 
 // A solution of the map that start and rules describe, no longer than moves (a solution of
 // it) and usually shorter: turns that lead back to a state seen before on the way are left
@@ -21,4 +19,4 @@ constexpr std::size_t kShortcutStates = 600;
 // replayed: moves itself when it does not solve the map.
 std::string shortenSolution(const MapState& start, const RuleState& rules, const std::string& moves,
                             const SolveClock& clock, double deadline,
-                            std::size_t states = kShortcutStates);
+                            std::size_t states = tuning::kShortcutStates);

@@ -27,25 +27,12 @@
 #include "solver/shorten.h"
 #include "solver/statekey.h"
 #include "solver/store.h"
+#include "solver/tuning.h"
 
 namespace {
 
-// States expanded together, split among the threads, then stored in order: the result
-// does not depend on the number of threads.
-constexpr std::size_t kGuidedBatch = 256;
-constexpr std::size_t kShortestBatch = 1024;
-// The share of the time that a shortest-solution search first spends looking for any
-// solution, whose length then bounds the proof. The look ends as soon as it finds one; on
-// a map where it takes long, a solution is worth more than a tighter bound.
-constexpr double kFirstLookShare = 0.5;
-// The share of the guided search's time that it first looks narrowly, and the batches of
-// states in each turn that the narrow looks take: counted in work, not time, so that what
-// they find does not depend on the speed of the machine.
-constexpr double kNarrowShare = 0.5;
-constexpr std::uint64_t kSliceBatches = 8;
-// On a map with more than one player, the turns that the first narrow looks take before
-// the relay look joins them.
-constexpr int kRelayJoins = 16;
+using namespace tuning;
+
 // How often a running search reports.
 constexpr double kProgressEvery = 0.25;
 // The move stored for a state reached by a macro: many turns taken as one step of the
