@@ -104,6 +104,9 @@ std::string defaultFontFile();
 bool useFontFile(const std::string& path, std::string& error);
 void useBuiltinFont();
 std::string fontName();
+// The width of a Latin-1 text of size in the built-in font, whichever font is in use: what
+// FBDrawString measures with the built-in font.
+int builtinTextWidth(int size, const char* text);
 
 // One recorded call of a host operation, for tests: its name, its int arguments in
 // order, and its text argument where it has one.

@@ -4,19 +4,16 @@
 
 #include "check.h"
 #include "commands.h"
-#include "host/settings.h"
-#include "hostlib.h"
 #include "options.h"
 #include "packinput.h"
-#include "screencheck.h"
-#include "text.h"
 
 const char* const kCheckHelp =
     "usage: tarvo-pack check PACK|FILE.txt\n"
     "\n"
     "Warns, for each map and cell (column, row from 0; for a text pack also as\n"
     "FILE:LINE:COL), about what keeps a map from playing as meant:\n"
-    "  cells off the screen that are never drawn, a name cut in the header,\n"
+    "  cells off the screen that are never drawn, a name cut in the header (texts\n"
+    "  measured in the built-in font of the web page and the receiver's build),\n"
     "  no exit, closed exits that never open (fewer boxes than targets) or open at once,\n"
     "  doors of a colour without a key of that colour, keys without a door,\n"
     "  conveyors that point off the board or lead round a ring, a box on a conveyor\n"
@@ -41,15 +38,11 @@ int runCheck(const Args& args) {
     if (parsed.positional.empty())
         return fail("check needs PACK or FILE.txt (see 'tarvo-pack check --help')");
     const std::string& name = parsed.positional[0];
-    host::reset();
-    resetSettings();
-    check::Options options;
-    options.screen = checkScreen;
     check::Report report;
     if (isTextPack(name)) {
         std::string text;
         if (!readTextFile(name, text)) return 1;
-        report = check::checkText(text, options);
+        report = check::checkText(text);
         if (!report.compiled) {
             // The compiler's errors alone, as compile gives them.
             std::vector<textpack::Diagnostic> errors;
@@ -61,7 +54,7 @@ int runCheck(const Args& args) {
     } else {
         PackInput input;
         if (!readPackInput(name, input)) return 1;
-        report = check::checkBytes(input.bytes.data(), input.bytes.size(), options);
+        report = check::checkBytes(input.bytes.data(), input.bytes.size());
     }
     for (const check::Diagnostic& d : report.diagnostics) {
         std::string where = name + ":";

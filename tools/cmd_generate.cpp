@@ -14,7 +14,7 @@
 #include "options.h"
 #include "outfile.h"
 #include "packinput.h"
-#include "screencheck.h"
+#include "screen.h"
 
 const char* const kGenerateHelp =
     "usage: tarvo-pack generate --size WxH --boxes N -o OUT.txt [--players P]\n"
@@ -188,7 +188,7 @@ bool parseOptions(const Args& args, GenerateOptions& options) {
         return false;
     }
     std::string problem = generate::settingsProblem(s);
-    if (problem.empty() && !boardFitsScreen(s.width, s.height))
+    if (problem.empty() && !check::boardFitsScreen(s.width, s.height))
         problem = "a board of " + std::to_string(s.width) + " x " + std::to_string(s.height) +
                   " cells does not fit the playing screen";
     if (!problem.empty()) {
@@ -249,7 +249,7 @@ int runGenerate(const Args& args) {
         };
         generate::Made made;
         generate::Progress progress;
-        bool ok = generate::makeMap(s, index, checkScreen, keepGoing, secondsLeft, made, progress);
+        bool ok = generate::makeMap(s, index, keepGoing, secondsLeft, made, progress);
         drawn += progress.drawn;
         judged += progress.judged;
         timeNet += progress.timeNet;
@@ -266,9 +266,7 @@ int runGenerate(const Args& args) {
 
     std::string text = generate::packText(s, maps, commandLine(options));
     // The promise, kept once more on the pack as a whole.
-    check::Options checkOptions;
-    checkOptions.screen = checkScreen;
-    check::Report report = check::checkText(text, checkOptions);
+    check::Report report = check::checkText(text);
     for (const check::Diagnostic& d : report.diagnostics)
         fail("generated map: %s", d.message.c_str());
     if (!report.compiled || !report.diagnostics.empty()) {

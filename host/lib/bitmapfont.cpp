@@ -10,6 +10,7 @@
 
 #include "bitmapglyphs.h"
 #include "host.h"
+#include "hostlib.h"
 
 namespace host::detail {
 namespace {
@@ -112,3 +113,7 @@ void drawBitmapText(int x, int y, int size, const char* text, std::uint8_t colou
 }
 
 } // namespace host::detail
+
+int host::builtinTextWidth(int size, const char* text) {
+    return detail::bitmapTextWidth(size, text == nullptr ? "" : text);
+}

@@ -140,15 +140,10 @@ expect_all("${out}"
   "check.txt:30:1: warning: map 6: the header cuts the map's name"
   "check.txt:34:1: warning: map 7 cell (0, 0): 2 of the 31 cells lie off the screen"
   "check.txt:35:11: warning: map 7: the stored solution does not solve the map: still running after the last move (turn 1)\n")
-# The header's width is measured in tarvo-box's font, which the receiver's build (with
-# the stand-in bitmap font) does not have.
-if(EMULATOR)
-  expect_all("${out}" "check.txt: 8 maps, 12 warnings, 0 errors\n")
-else()
-  expect_all("${out}" "check.txt:37:1: warning: map 8: the header runs "
-                      "pixels past the screen's edge, cutting the map's name\n"
-                      "check.txt: 8 maps, 13 warnings, 0 errors\n")
-endif()
+# The header's width is measured in the built-in font, which every build has.
+expect_all("${out}" "check.txt:37:1: warning: map 8: the header runs "
+                    "pixels past the screen's edge, cutting the map's name\n"
+                    "check.txt: 8 maps, 13 warnings, 0 errors\n")
 pack(0 compile check.txt -o check.map)
 pack(0 check check.map)
 expect_all("${out}" "check.map: warning: map 5 cell (5, 1): no player can reach this diamond\n")

@@ -11,6 +11,7 @@
 #include "reach.h"
 #include "replay.h"
 #include "rules/start.h"
+#include "screen.h"
 #include "text.h"
 
 namespace check {
@@ -53,17 +54,12 @@ class CurrentPack {
 // Collects the findings of one map.
 class MapCheck {
   public:
-    MapCheck(const MapState& loaded, const textpack::MapSource& written, const Options& given)
-        : board(loaded), source(written), options(given), cellCount(boardCells(loaded)) {}
+    MapCheck(const MapState& loaded, const textpack::MapSource& written)
+        : board(loaded), source(written), cellCount(boardCells(loaded)) {}
 
     std::vector<Finding> run() {
-        if (options.screen) {
-            MapState record = map;
-            ::map = board;
-            options.screen(
-                board, [this](int cell, std::string message) { warn(cell, std::move(message)); });
-            ::map = record;
-        }
+        screenWarnings(board,
+                       [this](int cell, std::string message) { warn(cell, std::move(message)); });
         exits();
         doorsAndKeys();
         conveyors();
@@ -75,7 +71,6 @@ class MapCheck {
   private:
     const MapState& board;
     const textpack::MapSource& source;
-    const Options& options;
     int cellCount;
     std::vector<Finding> findings;
 
@@ -220,7 +215,7 @@ std::vector<std::string> whyRefused(const MapProblem& why) {
 }
 
 // Checks every map of the current pack, as maps lists them.
-Report checkMaps(const std::vector<textpack::MapSource>& maps, bool text, const Options& options) {
+Report checkMaps(const std::vector<textpack::MapSource>& maps, bool text) {
     Report report;
     report.maps = maps.size();
     std::set<int> seen;
@@ -238,7 +233,7 @@ Report checkMaps(const std::vector<textpack::MapSource>& maps, bool text, const 
             for (std::string& reason : whyRefused(why))
                 findings.push_back({true, -1, "the game refuses the map: " + reason});
         } else {
-            findings = MapCheck(board, source, options).run();
+            findings = MapCheck(board, source).run();
         }
         if (source.number > map.mapCount) {
             findings.push_back({false, -1,
@@ -305,8 +300,11 @@ int Report::count(Severity severity) const {
                              [&](const Diagnostic& d) { return d.severity == severity; }));
 }
 
-Report checkText(std::string_view text, const Options& options) {
-    textpack::Compiled compiled = textpack::compile(text);
+Report checkText(std::string_view text) {
+    return checkCompiled(textpack::compile(text));
+}
+
+Report checkCompiled(const textpack::Compiled& compiled) {
     if (!compiled.errors.empty()) {
         Report report;
         report.compiled = false;
@@ -321,12 +319,12 @@ Report checkText(std::string_view text, const Options& options) {
         return report;
     }
     CurrentPack current(compiled.bytes.data(), compiled.bytes.size());
-    return checkMaps(compiled.maps, true, options);
+    return checkMaps(compiled.maps, true);
 }
 
-Report checkBytes(const std::uint8_t* bytes, std::size_t size, const Options& options) {
+Report checkBytes(const std::uint8_t* bytes, std::size_t size) {
     CurrentPack current(bytes, size);
-    return checkMaps(mapChunks(bytes, size), false, options);
+    return checkMaps(mapChunks(bytes, size), false);
 }
 
 std::vector<textpack::MapSource> mapChunks(const std::uint8_t* bytes, std::size_t size) {

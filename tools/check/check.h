@@ -1,7 +1,8 @@
 // What a level designer should look at in a pack, map by map and cell by cell: the
 // diagnostics of 'tarvo-pack check', as a list that the tool prints and the level
-// editor shows beside the text. Needs the game's core, the text-pack compiler and the
-// solver's map analysis; no host library, no files and no printing.
+// editor shows beside the text. Needs the game's core, the text-pack compiler, the
+// solver's map analysis and the host's built-in font (to measure the playing screen's
+// texts); no files and no printing.
 #pragma once
 
 #include <cstddef>
@@ -35,16 +36,6 @@ struct Diagnostic {
 // Hands a warning about a cell (-1: the map as a whole) to the check.
 using Warn = std::function<void(int cell, std::string message)>;
 
-// A check of the board as the playing screen shows it (cells off the screen, the header
-// cutting the map's name), which needs the screen's layout and its font: the caller
-// that has them gives it. Called for each map that loads, with the map loaded into the
-// game's record map, whose fields of the pack are those of the pack checked.
-using ScreenCheck = std::function<void(const MapState& board, const Warn& warn)>;
-
-struct Options {
-    ScreenCheck screen; // none: the screen is not checked
-};
-
 struct Report {
     // False when the text does not compile: diagnostics then holds the compiler's
     // errors alone, and no map was checked.
@@ -59,10 +50,12 @@ struct Report {
 // diagnostics come map by map in the order of the pack, then those of the pack as a
 // whole. A warning never makes an error; an error is a text that does not compile or a
 // map that the game refuses.
-Report checkText(std::string_view text, const Options& options = {});
+Report checkText(std::string_view text);
+// The same for a text that textpack::compile has compiled.
+Report checkCompiled(const textpack::Compiled& compiled);
 
 // Checks pack bytes that the game's reader accepts (board/chunk.h), which have no places.
-Report checkBytes(const std::uint8_t* bytes, std::size_t size, const Options& options = {});
+Report checkBytes(const std::uint8_t* bytes, std::size_t size);
 
 // The map chunks of pack bytes in pack order, by their numbers alone (-1 for a chunk
 // without one), as textpack::compile lists a text's maps.

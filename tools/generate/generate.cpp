@@ -474,8 +474,7 @@ struct Verdict {
 // machine; one that takes longer may not be.
 constexpr double kSureShare = 0.24;
 
-Verdict judge(const Settings& s, int index, const Board& b, const check::ScreenCheck& screen,
-              const SecondsLeft& secondsLeft) {
+Verdict judge(const Settings& s, int index, const Board& b, const SecondsLeft& secondsLeft) {
     Verdict v;
     Made& m = v.made;
     m.width = b.width;
@@ -529,9 +528,7 @@ Verdict judge(const Settings& s, int index, const Board& b, const check::ScreenC
         m.expanded = r.expanded;
     }
     text += textpack::solutionLine(m.moves);
-    check::Options options;
-    options.screen = screen;
-    check::Report report = check::checkText(text, options);
+    check::Report report = check::checkText(text);
     v.kept = report.compiled && report.diagnostics.empty();
     v.how = v.kept ? Verdict::Kept : Verdict::Warned;
     return v;
@@ -617,9 +614,8 @@ std::string settingsProblem(const Settings& s) {
     return "";
 }
 
-bool makeMap(const Settings& s, int index, const check::ScreenCheck& screen,
-             const KeepGoing& keepGoing, const SecondsLeft& secondsLeft, Made& made,
-             Progress& progress) {
+bool makeMap(const Settings& s, int index, const KeepGoing& keepGoing,
+             const SecondsLeft& secondsLeft, Made& made, Progress& progress) {
     progress = Progress{};
     progress.map = index;
     std::uint64_t mapSeed = mix(s.seed, std::uint64_t(index));
@@ -631,7 +627,7 @@ bool makeMap(const Settings& s, int index, const check::ScreenCheck& screen,
         Board board;
         if (!drawCandidate(rng, s, board)) continue;
         ++progress.judged;
-        Verdict v = judge(s, index, board, screen, secondsLeft);
+        Verdict v = judge(s, index, board, secondsLeft);
         if (v.stop) return false;
         progress.timeNet += v.timeNet;
         progress.unsolved += v.how == Verdict::Unsolved && !v.timeNet;

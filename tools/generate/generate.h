@@ -90,13 +90,12 @@ using KeepGoing = std::function<bool(const Progress&)>;
 using SecondsLeft = std::function<double()>;
 
 // Makes map index (from 0) of the sequence the settings define: a deterministic function
-// of the settings and index. screen, when given, is the check of the playing screen. The
-// map kept passes the check with no diagnostic at all, its stored solution replayed.
+// of the settings and index. The map kept passes the check with no diagnostic at all, its
+// stored solution replayed.
 // False when keepGoing, or the caller's time limit (secondsLeft), stopped it first: the
 // maps made before are the same as in a run that goes on.
-bool makeMap(const Settings& settings, int index, const check::ScreenCheck& screen,
-             const KeepGoing& keepGoing, const SecondsLeft& secondsLeft, Made& made,
-             Progress& progress);
+bool makeMap(const Settings& settings, int index, const KeepGoing& keepGoing,
+             const SecondsLeft& secondsLeft, Made& made, Progress& progress);
 
 // The text pack of maps made with settings: a comment naming the settings, title, author,
 // and each map with a comment line (turns, proven shortest or not, states) and its

@@ -63,6 +63,11 @@ async function choose(ch) {
 
 const editorText = () => page.evaluate(() => window.tarvoEditor.text());
 
+// The colour of the board's canvas where the mark of cell (x, y) is drawn, as "R,G,B".
+const markAt = (x, y) => page.evaluate(([cx, cy]) => Array.from(document.getElementById('board')
+  .getContext('2d').getImageData(cx * 24 + 1, cy * 24 + 1, 1, 1).data.slice(0, 3)).join(), [x, y]);
+const warningMark = '255,208,0';
+
 // The grid rows of the first map of a text pack.
 function gridOf(text) {
   return text.split('\n').filter((line) => /^[#\-.PpoTx*ED]+$/.test(line));
@@ -185,6 +190,45 @@ describe('the level editor', () => {
     await page.click('#board-frame button[data-edge="right"][data-by="1"]');
     assert.match(await page.locator('#map-size').innerText(), /^150 x 4/);
     assert.match(await page.locator('#edit-message').innerText(), /604 cells; the game loads at most 600/);
+  });
+
+  test('checks as tarvo-pack check does, the playing screen included', async () => {
+    // A name one letter too wide for the header, one the header's line cuts, a board
+    // wider than the screen, and a diamond out of reach.
+    const fixture = ['Title: Screen', 'Author: Test', '', `Map: 1 ${'W'.repeat(44)}`, '#P-E#', '',
+                     `Map: 2 ${'i'.repeat(120)}`, '#P-E#', '', 'Map: 3 Wide', `P${'-'.repeat(29)}E`, '',
+                     'Map: 4 Diamond', '#######', '#P-E#D#', '#######', ''].join('\n');
+    await page.evaluate((text) => window.tarvoEditor.open(text), fixture);
+    const inPage = await page.evaluate(() => window.tarvoEditor.check());
+    const file = join(work, 'screen.txt');
+    writeFileSync(file, await editorText());
+    const native = execFileSync(tarvoPack, ['check', file]).toString().split('\n')
+      .map((line) => /^[^:]*screen\.txt:(?:(\d+):(\d+):)? (error|warning): (.*)$/.exec(line))
+      .filter(Boolean)
+      .map(([, line, col, severity, message]) => ({
+        severity, line: Number(line || 0), col: Number(col || 0), message,
+      }));
+    assert.deepEqual(inPage, native);
+    for (const wanted of [/^map 1: the header runs \d+ pixels past the screen's edge/,
+                          /^map 2: the header cuts the map's name/,
+                          /^map 3 cell \(0, 0\): 2 of the 31 cells lie off the screen/,
+                          /^map 4 cell \(5, 1\): no player can reach this diamond/]) {
+      assert.ok(inPage.some((d) => wanted.test(d.message)), `${wanted} in ${JSON.stringify(inPage)}`);
+    }
+    // The first cell off the screen is marked, and the next one not.
+    await page.selectOption('#map-list', '2');
+    await page.evaluate(() => window.tarvoEditor.check());
+    assert.equal(await markAt(0, 0), warningMark);
+    assert.notEqual(await markAt(1, 0), warningMark);
+    // A mark goes as soon as the check of an edit no longer gives it.
+    await page.selectOption('#map-list', '3');
+    await page.evaluate(() => window.tarvoEditor.check());
+    assert.equal(await markAt(5, 1), warningMark);
+    await choose('-');
+    await clickCell(4, 1);
+    assert.deepEqual(await page.evaluate(() => window.tarvoEditor.check()), inPage.filter(
+      (d) => !/^map 4/.test(d.message)));
+    assert.notEqual(await markAt(5, 1), warningMark);
   });
 
   test('a map without a player start is an error, marked, and cannot be saved as .map',

@@ -391,12 +391,12 @@ EMSCRIPTEN_KEEPALIVE const char* tools_decompile(const std::uint8_t* bytes, int 
     return give(text);
 }
 
-// What a designer should look at in a text pack, as tarvo-pack check says it (without
-// the checks of the playing screen, which need the receiver's font):
+// What a designer should look at in a text pack, as tarvo-pack check says it:
 // {diagnostics: [{severity, line, col, map, cell, message}], maps: [{number, line,
 // cells: [line, col, ...], solutions}]}, the maps as the text writes them.
 EMSCRIPTEN_KEEPALIVE const char* tools_check(const char* text) {
-    check::Report report = check::checkText(text);
+    textpack::Compiled compiled = textpack::compile(text);
+    check::Report report = check::checkCompiled(compiled);
     std::string list;
     for (const check::Diagnostic& d : report.diagnostics) {
         if (!list.empty()) list += ',';
@@ -406,8 +406,7 @@ EMSCRIPTEN_KEEPALIVE const char* tools_check(const char* text) {
             ",\"map\":" + std::to_string(d.map) + ",\"cell\":" + std::to_string(d.cell) +
             ",\"message\":" + json(d.message) + "}";
     }
-    return give("{\"diagnostics\":[" + list +
-                "],\"maps\":" + cellPlaces(textpack::compile(text).maps) + "}");
+    return give("{\"diagnostics\":[" + list + "],\"maps\":" + cellPlaces(compiled.maps) + "}");
 }
 
 // Solves map number of a text pack as tarvo-pack solve does, within seconds and

@@ -79,7 +79,7 @@ Made makeOne(const Settings& s, int index) {
     Made made;
     generate::Progress progress;
     bool ok = generate::makeMap(
-        s, index, {}, [](const generate::Progress&) { return true; }, {}, made, progress);
+        s, index, [](const generate::Progress&) { return true; }, {}, made, progress);
     EXPECT_TRUE(ok);
     EXPECT_GE(progress.kept, s.candidates);
     return made;

@@ -7,6 +7,7 @@
 
 #include "board/pack.h"
 #include "check.h"
+#include "host/settings.h"
 #include "support/packs.h"
 
 namespace {
@@ -16,8 +17,8 @@ using check::Report;
 using check::Severity;
 
 // A text pack of one map, number 1, with rows as its grid: the grid starts on line 2.
-std::string onePack(const Grid& rows) {
-    std::string text = "Map: 1 m\n";
+std::string onePack(const Grid& rows, const std::string& name = "m") {
+    std::string text = "Map: 1 " + name + "\n";
     for (const std::string& row : rows) text += row + "\n";
     return text;
 }
@@ -93,6 +94,51 @@ TEST(Check, LeavesMapsThatPlayAsMeantAlone) {
         ASSERT_TRUE(report.compiled);
         EXPECT_EQ(warnings(report), std::vector<std::string>{});
     }
+}
+
+// What the playing screen does to a map, laid out in the receiver's default safe area and
+// measured in the built-in font (W is 12 pixels wide at the header's size): the header
+// "  by   -  01.  NAME" ends at the screen's edge with 49 of them.
+TEST(Check, WarnsOfWhatThePlayingScreenCuts) {
+    const struct {
+        const char* what;
+        std::string name;
+        Grid rows;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"a name that just fits", std::string(49, 'W'), {"#P-E#"}, {}},
+        {"a name one letter too wide",
+         std::string(50, 'W'),
+         {"#P-E#"},
+         {"1:1: map 1: the header runs 12 pixels past the screen's edge, cutting the map's name"}},
+        {"a name too long for the header's line",
+         std::string(120, 'i'),
+         {"#P-E#"},
+         {"1:1: map 1: the header cuts the map's name: it shows \"  by   -  01.  " +
+          std::string(93, 'i') + "...\""}},
+        {"a board wider than the screen",
+         "m",
+         {"P" + std::string(29, '-') + "E"},
+         {"2:1: map 1 cell (0, 0): 2 of the 31 cells lie off the screen and are never drawn "
+          "(the board is 31 x 1)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Report report = check::checkText(onePack(c.rows, c.name));
+        ASSERT_TRUE(report.compiled);
+        EXPECT_EQ(warnings(report), c.expected);
+    }
+}
+
+// The screen is laid out in the default safe area whatever the game's settings are now,
+// and the settings stay as they were.
+TEST(Check, TheScreenIsTheReceiversDefaultOneAndTheSettingsStay) {
+    resetSettings();
+    settings.off_x = 300;
+    Report report = check::checkText(onePack({"#P-E#"}, std::string(49, 'W')));
+    EXPECT_EQ(warnings(report), std::vector<std::string>{});
+    EXPECT_EQ(settings.off_x, 300);
+    resetSettings();
 }
 
 // A text that does not compile gives the compiler's errors at their places, and nothing

@@ -1,16 +1,43 @@
-#include "screencheck.h"
+#include "screen.h"
 
 #include <string>
 
 #include "board/cells.h"
+#include "host/settings.h"
 #include "hostlib.h"
 #include "screen/board_view.h"
 #include "screen/text.h"
 #include "text.h"
 
-// The board as the playing screen shows it: cells off the screen, and the header's text,
-// measured in tarvo-box's font. Runs with the map loaded into the game's record map.
-void checkScreen(const MapState& board, const check::Warn& warn) {
+namespace check {
+
+namespace {
+
+// Lays out board as the playing screen shows it in the default safe area while it lives:
+// the screen's layout reads the game's record map and the settings, which are put back
+// afterwards.
+class ShownBoard {
+  public:
+    explicit ShownBoard(const MapState& board) : savedMap(map), savedSettings(settings) {
+        map = board;
+        applyStartDefaults();
+    }
+    ~ShownBoard() {
+        map = savedMap;
+        settings = savedSettings;
+    }
+    ShownBoard(const ShownBoard&) = delete;
+    ShownBoard& operator=(const ShownBoard&) = delete;
+
+  private:
+    MapState savedMap;
+    Settings savedSettings;
+};
+
+} // namespace
+
+void screenWarnings(const MapState& board, const Warn& warn) {
+    ShownBoard shown(board);
     int cellCount = boardCells(board);
     int hidden = 0, first = -1;
     for (int j = 0; j < cellCount; ++j) {
@@ -30,10 +57,7 @@ void checkScreen(const MapState& board, const check::Warn& warn) {
         warn(-1, "the header cuts the map's name: it shows \"" + terminalText(header.line) + "\"");
         return;
     }
-    // Measured in tarvo-box's font; the stand-in bitmap font of a build without FreeType
-    // has other widths, and no say.
-    if (host::fontName() == "built-in") return;
-    int width = textWidth(header.line, header.size, kScreenHeight + header.size);
+    int width = host::builtinTextWidth(header.size, header.line);
     if (header.x + width > kScreenWidth) {
         warn(-1, "the header runs " + std::to_string(header.x + width - kScreenWidth) +
                      " pixels past the screen's edge, cutting the map's name");
@@ -41,11 +65,13 @@ void checkScreen(const MapState& board, const check::Warn& warn) {
 }
 
 bool boardFitsScreen(int width, int height) {
-    MapState saved = map;
-    map.width = std::uint8_t(width);
-    map.height = std::uint8_t(height);
-    bool fits = true;
-    for (int j = 0; j < width * height && fits; ++j) fits = cellOnScreen(j);
-    map = saved;
-    return fits;
+    MapState board{};
+    board.width = std::uint8_t(width);
+    board.height = std::uint8_t(height);
+    ShownBoard shown(board);
+    for (int j = 0; j < width * height; ++j)
+        if (!cellOnScreen(j)) return false;
+    return true;
 }
+
+} // namespace check
