@@ -2,6 +2,7 @@
 // tarvo-pack solve on this machine, the time from an edit to its check marks on a map of
 // 600 cells, the size of the tools' module and the page's first load when served here.
 //   ./tarvo web-build && (cd web && npm ci) && node web/bench/editor-bench.mjs [--maps 1,2,3,4,10]
+// (--maps '' leaves the solving out)
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -14,7 +15,7 @@ const repo = fileURLToPath(new URL('../..', import.meta.url));
 const site = join(repo, 'build-web');
 const tarvoPack = join(repo, 'build/tarvo-pack');
 const at = process.argv.indexOf('--maps');
-const numbers = (at > 0 ? process.argv[at + 1] : '1,2,3,4,10').split(',').map(Number);
+const numbers = at > 0 ? process.argv[at + 1].split(',').filter(Boolean).map(Number) : [1, 2, 3, 4, 10];
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
 const work = mkdtempSync(join(tmpdir(), 'tarvo-editor-bench-'));
 
@@ -43,32 +44,51 @@ const page = await context.newPage();
 await page.goto(url);
 await page.waitForFunction(() => document.body.dataset.editor === 'ready');
 
-// An edit on a map of 30 x 20 cells: a click on the board, from the press to the marks
-// drawn (paint, text, check, board), measured inside the page.
+// Edits on a map of 30 x 20 cells, from the press on the board to the marks of the new
+// state drawn (its check done in the check's worker and shown), measured inside the
+// page: single clicks, each waited for, and strokes of 20 cells dragged at once, whose
+// last state is the one waited for.
 const rows = ['#'.repeat(30)];
 for (let y = 1; y < 19; ++y) {
   rows.push(`#${y === 1 ? 'P' : '-'}${y % 3 ? '-'.repeat(24) : '-o-T'.repeat(6)}---#`);
 }
 rows.push('#'.repeat(29) + 'x');
 await page.evaluate((text) => window.tarvoEditor.open(text), `Title: Bench\n\nMap: 1 Big\n${rows.join('\n')}\n`);
-const edits = await page.evaluate(() => {
-  // Walls painted on floor: every click changes a cell.
-  document.querySelector('#palette button[data-ch="#"]').click();
+const edits = await page.evaluate(async () => {
   const board = document.getElementById('board');
   const box = board.getBoundingClientRect();
-  const times = [];
+  const at = (x, y) => ({
+    clientX: box.left + (x + 0.5) * (box.width / 30),
+    clientY: box.top + (y + 0.5) * (box.height / 20),
+    pointerId: 1,
+    bubbles: true,
+  });
+  const press = (type, x, y) => board.dispatchEvent(new PointerEvent(type, at(x, y)));
+  const clicks = [];
   const checks = [];
+  const strokes = [];
+  await window.tarvoEditor.check();
   for (let i = 0; i < 30; ++i) {
-    const x = box.left + ((2 + (i % 20)) + 0.5) * (box.width / 30);
-    const y = box.top + (5 + 0.5) * (box.height / 20);
+    // A wall on floor, then floor again in its place: every click changes a cell.
+    document.querySelector(`#palette button[data-ch="${i % 2 ? '-' : '#'}"]`).click();
+    const x = 2 + (Math.floor(i / 2) % 20);
     const started = performance.now();
-    for (const type of ['pointerdown', 'pointerup']) {
-      board.dispatchEvent(new PointerEvent(type, { clientX: x, clientY: y, pointerId: 1, bubbles: true }));
-    }
-    times.push(performance.now() - started);
+    press('pointerdown', x, 5);
+    press('pointerup', x, 5);
+    await window.tarvoEditor.check();
+    clicks.push(performance.now() - started);
     checks.push(window.tarvoEditor.lastCheckMillis());
   }
-  return { times, checks };
+  for (let i = 0; i < 6; ++i) {
+    document.querySelector(`#palette button[data-ch="${i % 2 ? '-' : '#'}"]`).click();
+    const started = performance.now();
+    press('pointerdown', 2, 8);
+    for (let x = 3; x < 22; ++x) press('pointermove', x, 8);
+    press('pointerup', 21, 8);
+    await window.tarvoEditor.check();
+    strokes.push(performance.now() - started);
+  }
+  return { clicks, checks, strokes };
 });
 
 // Solving: the page (its worker, from the call to the answer) and tarvo-pack solve, any
@@ -108,9 +128,10 @@ for (const s of solves) {
               `${(s.page / s.native).toFixed(2)} |`);
 }
 console.log();
-console.log(`edit to marks on 30 x 20 cells: median ${median(edits.times).toFixed(1)} ms, ` +
-            `longest ${Math.max(...edits.times).toFixed(1)} ms (the check alone: median ` +
-            `${median(edits.checks).toFixed(1)} ms)`);
+console.log(`edit to marks on 30 x 20 cells: a click: median ${median(edits.clicks).toFixed(1)} ms, ` +
+            `longest ${Math.max(...edits.clicks).toFixed(1)} ms (the check alone in its worker: ` +
+            `median ${median(edits.checks).toFixed(1)} ms); a stroke of 20 cells, from its press ` +
+            `to the marks of its end: median ${median(edits.strokes).toFixed(1)} ms`);
 console.log(`tools' module: tarvo-tools.wasm ${size('tarvo-tools.wasm')} bytes, tarvo-tools.js ` +
             `${size('tarvo-tools.js')} bytes; the game's: tarvo.wasm ${size('tarvo.wasm')}, ` +
             `tarvo.js ${size('tarvo.js')}`);

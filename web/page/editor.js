@@ -205,11 +205,11 @@ function saveText() {
   status(`Saved ${fileName}.txt.`);
 }
 
-function saveMap() {
+async function saveMap() {
   const text = packText();
   const bytes = packBytes(text);
   if (!bytes) {
-    const errors = checkText(text).filter((d) => d.severity === 'error');
+    const errors = (await checkNow()).filter((d) => d.severity === 'error');
     status(`${fileName}.map cannot be saved: the game would not load the pack.\n` +
            errors.map((e) => `line ${e.line}: ${e.message}`).join('\n'), true);
     return;
@@ -243,13 +243,82 @@ function restoreKept() {
 
 // ---- Checking ---------------------------------------------------------------------------
 
-let checked = { diagnostics: [], maps: [] };
+// The check runs in a worker of its own (check-worker.js), so that drawing never waits for
+// it. One check at a time, always of the latest text: edits made meanwhile wait, and only
+// the last of them is checked next. In a stroke of the pointer, the text is checked when
+// the stroke ends or rests. Marks are drawn only for the state the board shows.
+let checker = null;
+let asked = { seq: 0, text: null }; // the latest text given to check
+let sending = null; // {seq, text} being checked now
+let checked = { seq: 0, diagnostics: [], maps: [] }; // the check shown
 let marks = new Map(); // cell index of the current map -> 'error' | 'warning'
+let lastCheckMillis = 0; // the check alone, in the worker
+const checkWaiters = []; // {resolve, reject} until the latest text's check is shown
+const strokeRest = 150; // milliseconds without a cell painted in which a stroke rests
+let restTimer = null;
+let strokeRested = false;
 
-function checkText(text) {
-  const result = tool.json('tools_check', ['string'], [text]);
-  checked = result;
-  return result.diagnostics;
+function startChecker() {
+  if (!checker) {
+    checker = new Worker('check-worker.js');
+    checker.onmessage = ({ data }) => checkDone(data);
+    checker.onerror = (event) => {
+      event.preventDefault();
+      checker.terminate();
+      checker = null;
+      checkDone({ seq: sending?.seq, error: event.message || 'the check stopped' });
+    };
+  }
+  return checker;
+}
+
+// Sends the latest text to the worker, unless it is checked or another check runs.
+function sendLatest() {
+  if (sending || asked.text === null || checked.seq === asked.seq) return;
+  sending = asked;
+  startChecker().postMessage(asked);
+}
+
+// Asks for the check of text, the pack as it is now; the marks go until it comes.
+function requestCheck(text) {
+  if (text !== asked.text) {
+    asked = { seq: asked.seq + 1, text };
+    marks = new Map();
+    $('check-list').classList.add('stale');
+  }
+  clearTimeout(restTimer);
+  strokeRested = false;
+  if (!painting) {
+    sendLatest();
+    return;
+  }
+  restTimer = setTimeout(() => {
+    strokeRested = true;
+    sendLatest();
+  }, strokeRest);
+}
+
+function checkDone({ seq, result, millis, error }) {
+  sending = null;
+  if (error && seq === asked.seq) {
+    $('check-summary').textContent = `The check failed: ${error}`;
+    $('check-summary').className = 'error';
+    for (const waiter of checkWaiters.splice(0)) waiter.reject(new Error(error));
+    asked = { seq: asked.seq + 1, text: null }; // the next request checks again
+    return;
+  }
+  if (!painting || strokeRested) sendLatest();
+  if (error || seq !== asked.seq) return; // a newer text is being checked
+  lastCheckMillis = millis;
+  showCheck({ seq, ...result });
+  for (const waiter of checkWaiters.splice(0)) waiter.resolve(checked.diagnostics);
+}
+
+// A Promise of the diagnostics of the pack as it is now, once they are shown.
+function checkNow() {
+  requestCheck(packText());
+  if (checked.seq === asked.seq) return Promise.resolve(checked.diagnostics);
+  return new Promise((resolve, reject) => checkWaiters.push({ resolve, reject }));
 }
 
 // Where a diagnostic points: {map (index among the maps), cell} or {map} or nothing.
@@ -284,30 +353,38 @@ function editedIndexOf(checkedIndex) {
   return -1;
 }
 
-function runCheck() {
-  const started = performance.now();
-  const diagnostics = checkText(packText());
+// The map (index among the maps, -1 for none) and the cell that a diagnostic is about.
+function whereIs(d) {
+  // The check names the map by number and the cell; the compiler's errors, by place.
+  if (d.map >= 0) {
+    return { map: maps().findIndex((m) => m.number === d.map), cell: d.cell >= 0 ? d.cell : undefined };
+  }
+  const where = placeOf(d);
+  return { map: where.map === undefined ? -1 : editedIndexOf(where.map), cell: where.cell };
+}
+
+// The marks of the current map from the check shown.
+function markCells() {
   marks = new Map();
-  const list = $('check-list');
-  list.replaceChildren();
-  let errors = 0;
-  let warnings = 0;
-  for (const d of diagnostics) {
-    if (d.severity === 'error') ++errors; else ++warnings;
-    // The check names the map by number and the cell; the compiler's errors, by place.
-    let map = -1;
-    let cell;
-    if (d.map >= 0) {
-      map = maps().findIndex((m) => m.number === d.map);
-      if (d.cell >= 0) cell = d.cell;
-    } else {
-      const where = placeOf(d);
-      map = where.map === undefined ? -1 : editedIndexOf(where.map);
-      cell = where.cell;
-    }
+  for (const d of checked.diagnostics) {
+    const { map, cell } = whereIs(d);
     if (map === current && cell !== undefined && marks.get(cell) !== 'error') {
       marks.set(cell, d.severity);
     }
+  }
+}
+
+// Shows a check of the pack as it is now: the list, the summary and the marks.
+function showCheck(result) {
+  checked = result;
+  const list = $('check-list');
+  list.replaceChildren();
+  list.classList.remove('stale');
+  let errors = 0;
+  let warnings = 0;
+  for (const d of checked.diagnostics) {
+    if (d.severity === 'error') ++errors; else ++warnings;
+    const { map } = whereIs(d);
     const entry = document.createElement('li');
     entry.className = d.severity;
     entry.textContent = d.message;
@@ -320,10 +397,9 @@ function runCheck() {
   $('check-summary').textContent = `${errors} error${errors === 1 ? '' : 's'}, ` +
     `${warnings} warning${warnings === 1 ? '' : 's'}`;
   $('check-summary').className = errors ? 'error' : '';
-  lastCheckMillis = performance.now() - started;
-  return diagnostics;
+  markCells();
+  if (!playback) drawBoard();
 }
-let lastCheckMillis = 0;
 
 // ---- Drawing the board ------------------------------------------------------------------
 
@@ -351,18 +427,36 @@ const overlayOf = (player, current) => 1 + 2 * player + (current ? 1 : 0);
 
 let scale = 2;
 const board = $('board');
+// What each cell of the canvas shows, as a number made of its picture, its mark and the
+// rectangle being drawn across it: only the cells whose number changes are drawn again.
+let shownKeys = [];
+let rectShown = '';
+let rectSerial = 0;
+const markCode = { warning: 1, error: 2 };
+const markColour = ['', '#ffd000', '#ff3030'];
 
 function drawBoard(frame) {
   const map = currentMap();
   if (!map) return;
   const room = Math.max(board.parentElement.clientWidth - 80, 240);
   scale = Math.max(1, Math.min(3, Math.floor(room / (map.width * cellSide))));
-  // A canvas given its size again starts afresh: only when the size changes.
-  if (board.width !== map.width * cellSide) board.width = map.width * cellSide;
-  if (board.height !== map.height * cellSide) board.height = map.height * cellSide;
+  // A canvas given its size starts afresh: only when the size changes.
+  if (board.width !== map.width * cellSide || board.height !== map.height * cellSide) {
+    board.width = map.width * cellSide;
+    board.height = map.height * cellSide;
+    shownKeys = [];
+  }
   board.style.width = `${board.width * scale}px`;
   const context = board.getContext('2d');
   const cells = frame ? frame.cells : map.cells;
+  // The rectangle being drawn, [left, top, right, bottom].
+  const rect = !frame && dragRect ? [Math.min(dragRect[0], dragRect[2]), Math.min(dragRect[1], dragRect[3]),
+    Math.max(dragRect[0], dragRect[2]), Math.max(dragRect[1], dragRect[3])] : null;
+  const rectText = rect ? rect.join() : '';
+  if (rectText !== rectShown) {
+    rectShown = rectText;
+    ++rectSerial;
+  }
   let player = 0;
   for (let i = 0; i < map.width * map.height; ++i) {
     let overlay = 0;
@@ -372,23 +466,28 @@ function drawBoard(frame) {
     } else if (isStart(cells[i])) {
       overlay = player < 4 ? overlayOf(player++, true) : 0;
     }
-    context.drawImage(picture(cells[i], overlay), (i % map.width) * cellSide,
-                      Math.floor(i / map.width) * cellSide);
+    const x = i % map.width;
+    const y = Math.floor(i / map.width);
+    const mark = frame ? 0 : markCode[marks.get(i)] || 0;
+    const onRect = rect && x >= rect[0] && x <= rect[2] && y >= rect[1] && y <= rect[3] &&
+      (x === rect[0] || x === rect[2] || y === rect[1] || y === rect[3]);
+    const key = cells[i] + 256 * overlay + 4096 * mark + 16384 * (onRect ? rectSerial : 0);
+    if (shownKeys[i] === key) continue;
+    shownKeys[i] = key;
+    context.drawImage(picture(cells[i], overlay), x * cellSide, y * cellSide);
+    if (mark) {
+      context.strokeStyle = markColour[mark];
+      context.lineWidth = 2;
+      context.strokeRect(x * cellSide + 1, y * cellSide + 1, cellSide - 2, cellSide - 2);
+    }
   }
-  if (frame) return;
-  for (const [cell, severity] of marks) {
-    context.strokeStyle = severity === 'error' ? '#ff3030' : '#ffd000';
-    context.lineWidth = 2;
-    context.strokeRect((cell % map.width) * cellSide + 1, Math.floor(cell / map.width) * cellSide + 1,
-                       cellSide - 2, cellSide - 2);
-  }
-  if (dragRect) {
+  if (rect) {
+    // Over the cells of its edge, each drawn afresh or showing this same line already.
     context.strokeStyle = '#ffffff';
     context.lineWidth = 1;
     context.setLineDash([3, 2]);
-    const [x0, y0, x1, y1] = dragRect;
-    context.strokeRect(Math.min(x0, x1) * cellSide + 0.5, Math.min(y0, y1) * cellSide + 0.5,
-                       (Math.abs(x1 - x0) + 1) * cellSide - 1, (Math.abs(y1 - y0) + 1) * cellSide - 1);
+    context.strokeRect(rect[0] * cellSide + 0.5, rect[1] * cellSide + 0.5,
+                       (rect[2] - rect[0] + 1) * cellSide - 1, (rect[3] - rect[1] + 1) * cellSide - 1);
     context.setLineDash([]);
   }
 }
@@ -606,7 +705,7 @@ function resize(edge, by) {
 function select(index) {
   current = Math.max(0, Math.min(index, maps().length - 1));
   stopPlayback();
-  changed({ light: true });
+  changed();
 }
 
 function nextNumber() {
@@ -888,7 +987,18 @@ function playTest() {
 let keepTimer = null;
 
 // After every change: the fields, the board, the check; the work is kept a moment later.
-function changed() {
+// A light change is a cell painted in a stroke, which changes nothing but the board.
+function changed({ light = false } = {}) {
+  if (!light) showFields();
+  if (playback && !painting) stopPlayback();
+  requestCheck(packText());
+  if (checked.seq === asked.seq) markCells(); // the map shown may be another one
+  drawBoard();
+  clearTimeout(keepTimer);
+  keepTimer = setTimeout(keep, 300);
+}
+
+function showFields() {
   const list = maps();
   const map = currentMap();
   const select = $('map-list');
@@ -905,11 +1015,6 @@ function changed() {
   $('solutions').textContent = map.solutions.length
     ? `Stored solutions: ${map.solutions.map((s) => `${s.replace(/\s/g, '').length} turns`).join(', ')}`
     : '';
-  if (playback && !painting) stopPlayback();
-  runCheck();
-  drawBoard();
-  clearTimeout(keepTimer);
-  keepTimer = setTimeout(keep, 300);
 }
 
 function bindControls() {
@@ -1050,7 +1155,7 @@ const api = {
   },
   async check() {
     await started;
-    return runCheck().map(({ severity, line, col, message }) => ({ severity, line, col, message }));
+    return (await checkNow()).map(({ severity, line, col, message }) => ({ severity, line, col, message }));
   },
   async solve(mapNumber, options = {}) {
     await started;
@@ -1068,7 +1173,7 @@ const api = {
     if (!bytes) throw new Error('the pack has errors: the game would not load it');
     return bytes;
   },
-  // For measuring: the milliseconds of the last check, from the edit to the marks.
+  // For measuring: the milliseconds of the last check shown, the check alone in its worker.
   lastCheckMillis: () => lastCheckMillis,
 };
 window.tarvoEditor = api;
