@@ -16,28 +16,10 @@
 
 namespace {
 
-constexpr int kBoardCentreX = 360;
-constexpr int kBoardCentreY = 275;
 constexpr int kHeaderHeight = 26;
 constexpr int kFooterHeight = 50;
-constexpr int kHeaderTextSize = 26;
 constexpr int kStatusTextSize = 30;
 constexpr int kStatusTop = 40; // above end_y
-
-// Whether a cell picture at (x, y) lies wholly on the screen: no other is drawn.
-bool wholeOnScreen(int x, int y) {
-    return x >= 0 && y >= 0 && x + kImageSide <= kScreenWidth && y + kImageSide <= kScreenHeight;
-}
-
-} // namespace
-
-BoardRect boardRect() {
-    return BoardRect{kBoardCentreX - kImageSide / 2 * map.width,
-                     kBoardCentreY - kImageSide / 2 * map.height, kImageSide * map.width,
-                     kImageSide * map.height};
-}
-
-namespace {
 
 // A formatted line: at most 111 characters and the terminator.
 constexpr int kTextArea = 112;
@@ -114,7 +96,7 @@ void drawCell(int index, int overlay) {
     onScreen.overlays[index] = static_cast<std::uint8_t>(overlay);
     int x = onScreen.board.x + kImageSide * (index % map.width);
     int y = onScreen.board.y + kImageSide * (index / map.width);
-    if (wholeOnScreen(x, y)) drawCellPicture(x, y, cell, overlay);
+    if (pictureOnScreen(x, y)) drawCellPicture(x, y, cell, overlay);
 }
 
 // Draws the cell with index index when its byte or what stands on it differs from what
@@ -222,55 +204,6 @@ struct Changes {
 }
 
 } // namespace
-
-HeaderText headerText() {
-    HeaderText header{};
-    header.x = settings.off_x + 20;
-    header.size = kHeaderTextSize;
-    const char* texts[3] = {orEmpty(map.packName), orEmpty(map.author), orEmpty(map.mapName)};
-    int fixed = std::snprintf(nullptr, 0, "  by   -  %02d.  ", map.mapNumber);
-    int room = kTextArea - 1 - fixed;
-    int length[3], shown[3];
-    int total = 0;
-    for (int i = 0; i < 3; ++i) {
-        length[i] = static_cast<int>(strnlen(texts[i], kTextArea));
-        shown[i] = length[i];
-        total += length[i];
-    }
-    if (total > room) {
-        int order[3] = {0, 1, 2}; // shortest first
-        for (int i = 1; i < 3; ++i)
-            for (int j = i; j > 0 && length[order[j]] < length[order[j - 1]]; --j) {
-                int t = order[j];
-                order[j] = order[j - 1];
-                order[j - 1] = t;
-            }
-        for (int k = 0; k < 3; ++k) {
-            int i = order[k];
-            int share = room / (3 - k);
-            shown[i] = length[i] < share ? length[i] : share;
-            room -= shown[i];
-        }
-    }
-    const char* ellipsis[3];
-    for (int i = 0; i < 3; ++i) {
-        ellipsis[i] = "";
-        if (shown[i] < length[i] && shown[i] >= 3) {
-            shown[i] -= 3;
-            ellipsis[i] = "...";
-        }
-    }
-    std::snprintf(header.line, kTextArea, "%.*s%s  by %.*s%s  -  %02d.  %.*s%s", shown[0], texts[0],
-                  ellipsis[0], shown[1], texts[1], ellipsis[1], map.mapNumber, shown[2], texts[2],
-                  ellipsis[2]);
-    return header;
-}
-
-bool cellOnScreen(int index) {
-    BoardRect board = boardRect();
-    return wholeOnScreen(board.x + kImageSide * (index % map.width),
-                         board.y + kImageSide * (index / map.width));
-}
 
 void drawMap(int full) {
     if (full != 0 || layoutChanged()) {

@@ -11,6 +11,10 @@ struct BoardRect {
 // The board of map on the screen.
 BoardRect boardRect();
 
+// Whether a cell picture with its top left at (x, y) lies wholly on the screen: no other
+// is drawn.
+bool pictureOnScreen(int x, int y);
+
 // Whether cell index of map lies wholly on the screen: a cell that does not is never drawn.
 bool cellOnScreen(int index);
 
