@@ -128,10 +128,17 @@ for (const s of solves) {
               `${(s.page / s.native).toFixed(2)} |`);
 }
 console.log();
-console.log(`edit to marks on 30 x 20 cells: a click: median ${median(edits.clicks).toFixed(1)} ms, ` +
-            `longest ${Math.max(...edits.clicks).toFixed(1)} ms (the check alone in its worker: ` +
-            `median ${median(edits.checks).toFixed(1)} ms); a stroke of 20 cells, from its press ` +
-            `to the marks of its end: median ${median(edits.strokes).toFixed(1)} ms`);
+// Clicks alternate: a wall that cuts row 5 (even), then floor again (odd), whose check costs
+// more (the map's analysis finds more room); each kind has its own median.
+const kind = (list, odd) => list.filter((_, i) => i % 2 === (odd ? 1 : 0));
+for (const [name, odd] of [['a wall painted', false], ['the floor put back', true]]) {
+  console.log(`edit to marks on 30 x 20 cells, ${name}: median ` +
+              `${median(kind(edits.clicks, odd)).toFixed(1)} ms, longest ` +
+              `${Math.max(...kind(edits.clicks, odd)).toFixed(1)} ms (the check alone in its ` +
+              `worker: median ${median(kind(edits.checks, odd)).toFixed(1)} ms)`);
+}
+console.log(`a stroke of 20 cells, from its press to the marks of its end: median ` +
+            `${median(edits.strokes).toFixed(1)} ms`);
 console.log(`tools' module: tarvo-tools.wasm ${size('tarvo-tools.wasm')} bytes, tarvo-tools.js ` +
             `${size('tarvo-tools.js')} bytes; the game's: tarvo.wasm ${size('tarvo.wasm')}, ` +
             `tarvo.js ${size('tarvo.js')}`);
