@@ -2,21 +2,32 @@
 
 #include <dirent.h>
 
-#include <cstdio>
 #include <cstring>
 
 #include "board/mapstate.h"
 #include "files/progress.h"
 #include "host/settings.h"
 
+bool packFilePath(PackFilePath& path, const char* name) {
+    std::size_t folder = strnlen(settings.GamefilePath, sizeof settings.GamefilePath);
+    std::size_t length = std::strlen(name);
+    if (folder + length >= sizeof path) {
+        path[0] = '\0';
+        return false;
+    }
+    std::memcpy(path, settings.GamefilePath, folder);
+    std::memcpy(path + folder, name, length + 1);
+    return true;
+}
+
 namespace {
 
 // Whether a directory entry can be offered: ".map" in its name, and the name short
-// enough for a list entry and, after the directory, for packPath.
-bool offered(const char* name, std::size_t directoryLength) {
-    std::size_t length = std::strlen(name);
-    return std::strstr(name, ".map") != nullptr && length <= kMaxPackFileName &&
-           directoryLength + length <= kMaxPackPath;
+// enough for a list entry and, after the directory, for a pack file's path.
+bool offered(const char* name) {
+    PackFilePath path;
+    return std::strstr(name, ".map") != nullptr && std::strlen(name) <= kMaxPackFileName &&
+           packFilePath(path, name);
 }
 
 } // namespace
@@ -27,11 +38,10 @@ void listPacks(PackList& list) {
     list.count = 1;
     DIR* directory = opendir(settings.GamefilePath);
     if (directory == nullptr) return;
-    std::size_t directoryLength = strnlen(settings.GamefilePath, sizeof settings.GamefilePath);
     while (list.count < 1 + kMaxPackFiles) {
         const dirent* entry = readdir(directory);
         if (entry == nullptr) break;
-        if (!offered(entry->d_name, directoryLength)) continue;
+        if (!offered(entry->d_name)) continue;
         std::memcpy(list.names[list.count], entry->d_name, std::strlen(entry->d_name) + 1);
         ++list.count;
     }
@@ -43,9 +53,8 @@ bool switchPack(const PackList& list, int j) {
     if (j == 0) {
         selectBuiltinPack();
     } else {
-        char path[kMaxPackPath + 1];
-        std::snprintf(path, sizeof path, "%s%s", settings.GamefilePath, list.names[j]);
-        usable = readGamefile(path) == 0;
+        PackFilePath path;
+        usable = packFilePath(path, list.names[j]) && readGamefile(path) == 0;
         if (!usable) selectBuiltinPack();
     }
     getGamefile_Info();

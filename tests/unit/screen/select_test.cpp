@@ -11,6 +11,7 @@
 #include "board/mapstate.h"
 #include "board/pack.h"
 #include "files/config.h"
+#include "files/packdir.h"
 #include "files/progress.h"
 #include "host/host.h"
 #include "host/keys.h"
@@ -490,6 +491,35 @@ TEST_F(SelectPack, NamesTooLongForTheListOrForPackPathAreNotOffered) {
         EXPECT_EQ(map.mapCount, 2);
         EXPECT_LE(std::strlen(map.packPath), kMaxPackPath);
     }
+}
+
+TEST_F(SelectPack, APathThatDoesNotFitWholeIsRefusedNotCut) {
+    // The folder and a name of 79 characters in all fit; one more is refused whole.
+    std::string folder = "/" + std::string(43, 'd') + "/"; // 45 characters
+    std::strcpy(settings.GamefilePath, folder.c_str());
+    fs::create_directories(dir());
+    std::string fits = std::string(30, 'n') + ".map", over = std::string(31, 'n') + ".map";
+    PackFilePath path;
+    ASSERT_TRUE(packFilePath(path, fits.c_str()));
+    EXPECT_EQ(path, folder + fits);
+    EXPECT_FALSE(packFilePath(path, over.c_str()));
+    EXPECT_STREQ(path, "");
+
+    // A list entry too long for the folder (it was listed with another one) is not
+    // opened as the path cut to its first 79 characters, though a pack lies there.
+    std::string cut = (folder + over).substr(0, kMaxPackPath);
+    file(cut.substr(folder.size()), packOf(3));
+    PackList list;
+    std::strcpy(list.names[0], kBuiltinPackPath);
+    std::strcpy(list.names[1], over.c_str());
+    list.count = 2;
+    host::setRoot(root.path);
+    bool switched = switchPack(list, 1);
+    host::setRoot("");
+    EXPECT_FALSE(switched);
+    EXPECT_EQ(data, inGamefile.data());
+    EXPECT_STREQ(map.packPath, "internal");
+    EXPECT_EQ(map.mapCount, 11);
 }
 
 TEST_F(SelectPack, ThirtySecondsWithoutAKeyChangeNothing) {
