@@ -38,34 +38,35 @@ struct MapInfo {
     int targets = 0, laserSwitches = 0, conveyorSwitches = 0, emitters = 0;
 };
 
-MapInfo mapInfo(int number) {
+MapInfo mapInfo(PackView pack, int number) {
     MapInfo info;
     info.number = number;
-    map.mapName = nullptr; // a map without a name chunk shows none, not the one before
-    loadMap(map, number, &info.problem);
-    info.name = map.mapName;
+    MapState board{}; // a map without a name chunk shows none
+    loadMap(board, pack, number, &info.problem);
+    info.name = board.mapName;
     if (info.problem.kind != MapProblem::kMapOk) return info;
-    info.width = map.width;
-    info.height = map.height;
-    info.players = map.playerCount;
-    info.diamonds = map.diamondsLeft;
-    for (int c = 0; c < 4; ++c) info.keys[c] = map.keysLeft[c];
-    for (int j = 0; j < map.width * map.height; ++j) {
-        info.boxes += (map.cells[j] & kBox) != 0;
-        info.emitters += map.cells[j] == LaserEmitter;
+    info.width = board.width;
+    info.height = board.height;
+    info.players = board.playerCount;
+    info.diamonds = board.diamondsLeft;
+    for (int c = 0; c < 4; ++c) info.keys[c] = board.keysLeft[c];
+    for (int j = 0; j < board.width * board.height; ++j) {
+        info.boxes += (board.cells[j] & kBox) != 0;
+        info.emitters += board.cells[j] == LaserEmitter;
     }
-    for (auto pos : map.targetPos) info.targets += pos >= 0;
-    for (auto pos : map.laserSwitchPos) info.laserSwitches += pos >= 0;
-    for (auto pos : map.conveyorSwitchPos) info.conveyorSwitches += pos >= 0;
+    for (auto pos : board.targetPos) info.targets += pos >= 0;
+    for (auto pos : board.laserSwitchPos) info.laserSwitches += pos >= 0;
+    for (auto pos : board.conveyorSwitchPos) info.conveyorSwitches += pos >= 0;
     return info;
 }
 
-std::vector<MapInfo> allMaps() {
+std::vector<MapInfo> allMaps(PackView pack) {
     std::vector<MapInfo> maps;
     Chunk chunk{};
-    for (std::size_t at = 0; chunkAt(data, dataSize, at, chunk) && chunk.type != kChunkEnd;
-         at = chunk.next) {
-        if (chunk.type == kChunkMap && chunk.length >= 1) maps.push_back(mapInfo(chunk.payload[0]));
+    for (std::size_t at = 0;
+         chunkAt(pack.data(), pack.size(), at, chunk) && chunk.type != kChunkEnd; at = chunk.next) {
+        if (chunk.type == kChunkMap && chunk.length >= 1)
+            maps.push_back(mapInfo(pack, chunk.payload[0]));
     }
     return maps;
 }
@@ -114,11 +115,11 @@ void printTable(const std::vector<MapInfo>& maps) {
     }
 }
 
-void printJson(const std::vector<MapInfo>& maps) {
-    std::string out = "{\"pack\":" + jsonString(map.packName) +
-                      ",\"author\":" + jsonString(map.author) +
-                      ",\"mapCount\":" + std::to_string(map.mapCount) +
-                      ",\"bonusCount\":" + std::to_string(map.bonusCount) + ",\"maps\":[";
+void printJson(const MapState& pack, const std::vector<MapInfo>& maps) {
+    std::string out = "{\"pack\":" + jsonString(pack.packName) +
+                      ",\"author\":" + jsonString(pack.author) +
+                      ",\"mapCount\":" + std::to_string(pack.mapCount) +
+                      ",\"bonusCount\":" + std::to_string(pack.bonusCount) + ",\"maps\":[";
     for (std::size_t i = 0; i < maps.size(); ++i) {
         const MapInfo& m = maps[i];
         if (i > 0) out += ",";
@@ -152,15 +153,15 @@ int runInfo(const Args& args) {
         return fail("info takes one PACK (see 'tarvo-pack info --help')");
     PackInput input;
     if (!readPackInput(parsed.positional[0], input)) return 1;
-    useInput(input);
-    std::vector<MapInfo> maps = allMaps();
+    MapState pack = packRecord(input);
+    std::vector<MapInfo> maps = allMaps(input.bytes);
     if (parsed.has("--json")) {
-        printJson(maps);
+        printJson(pack, maps);
         return 0;
     }
     std::printf("pack:    %s\nauthor:  %s\nmaps:    %d\nbonus:   %d\n\n",
-                terminalText(map.packName).c_str(), terminalText(map.author).c_str(), map.mapCount,
-                map.bonusCount);
+                terminalText(pack.packName).c_str(), terminalText(pack.author).c_str(),
+                pack.mapCount, pack.bonusCount);
     printTable(maps);
     return 0;
 }

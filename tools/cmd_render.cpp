@@ -9,7 +9,7 @@
 #include "options.h"
 #include "packfile.h"
 #include "packinput.h"
-#include "rules/play.h"
+#include "rules/start.h"
 #include "screen/board_view.h"
 #include "screen/palette.h"
 
@@ -61,10 +61,14 @@ int runRender(const Args& args) {
     }
     PackInput input;
     if (!readPackInput(pack, input)) return 1;
-    useInput(input);
-    int result = startMap(int(number));
-    if (result != kLoadOk) return mapFailure(pack, number);
+    MapState loaded = packRecord(input), undo{};
+    RuleState rules{};
+    if (startMap(loaded, undo, rules, input.bytes, int(number)) != kLoadOk)
+        return mapFailure(pack, input.bytes, number);
 
+    // The screen draws the game's record map through the host library, as the game
+    // draws the map it plays.
+    map = loaded;
     host::reset();
     loadPalette();
     settings.backgroundIndex = tv ? ColourTv : ColourBlack;

@@ -65,16 +65,15 @@ int runSim(const Args& args) {
     if (!keysOfMoveArgument(parsed.value("--moves"), keys)) return 1;
     PackInput input;
     if (!readPackInput(pack, input)) return 1;
-    useInput(input);
     // With --trace every state is printed; without it only the last one.
     std::string last;
     Replay played =
-        replay(int(number), keys,
+        replay(input.bytes, int(number), keys,
                [&](const MapState& board, const RuleState& rules, Outcome outcome, int turn) {
                    last = stateDump(board, rules, outcome, turn);
                    if (trace) std::printf("%s\n", last.c_str());
                });
-    if (played.load != kLoadOk) return mapFailure(pack, number);
+    if (played.load != kLoadOk) return mapFailure(pack, input.bytes, number);
     if (!trace) std::printf("%s\n", last.c_str());
     return 0;
 }

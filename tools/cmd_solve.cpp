@@ -169,12 +169,14 @@ int exitStatus(const SolveReport& report) {
     }
 }
 
-// Starts the map of that number on fresh records; false (with a message) when it does not load.
-bool startOf(const SolveOptions& options, int number, MapState& board, RuleState& rules) {
-    board = map;
+// Starts the map of that number of input on fresh records; false (with a message) when it
+// does not load.
+bool startOf(const SolveOptions& options, const PackInput& input, int number, MapState& board,
+             RuleState& rules) {
+    board = packRecord(input);
     MapState undo{};
     rules = RuleState{};
-    int result = startMap(board, undo, rules, number);
+    int result = startMap(board, undo, rules, input.bytes, number);
     if (result == kLoadOk) return true;
     if (result == kLoadNoSuchMap)
         fail("%s has no map %d", options.pack.c_str(), number);
@@ -283,7 +285,7 @@ int solveEveryMap(const SolveOptions& options, const PackInput& input, Solutions
         if (number < 1 || !seen.insert(number).second) continue;
         MapState board{};
         RuleState rules{};
-        if (!startOf(options, number, board, rules)) {
+        if (!startOf(options, input, number, board, rules)) {
             worst = kExitError;
             continue;
         }
@@ -340,7 +342,6 @@ int runSolve(const Args& args) {
     if (!parseOptions(args, options)) return kExitError;
     PackInput input;
     if (!readPackInput(options.pack, input)) return kExitError;
-    useInput(input);
     Solutions found;
     int status = kExitSolved;
     if (options.map < 0) {
@@ -348,7 +349,7 @@ int runSolve(const Args& args) {
     } else {
         MapState board{};
         RuleState rules{};
-        if (!startOf(options, int(options.map), board, rules)) return kExitError;
+        if (!startOf(options, input, int(options.map), board, rules)) return kExitError;
         Solved solved = solveOne(options, board, rules);
         if (solved.report.status == SolveStatus::Solved) {
             std::printf("%s\n", solved.report.moves.c_str());

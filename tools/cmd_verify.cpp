@@ -22,10 +22,10 @@ const char* const kVerifyHelp =
 
 namespace {
 
-// "map 3 "Two Men"" once the map has loaded, else "map 3".
-std::string mapTitle(int number) {
-    MapState board = map;
-    if (loadMap(board, number) == kLoadOk)
+// "map 3 "Two Men"" once the map of pack has loaded, else "map 3".
+std::string mapTitle(PackView pack, int number) {
+    MapState board{};
+    if (loadMap(board, pack, number) == kLoadOk)
         return "map " + std::to_string(number) + " \"" + terminalText(board.mapName) + "\"";
     return "map " + std::to_string(number);
 }
@@ -39,13 +39,12 @@ int runVerify(const Args& args) {
         return fail("verify needs PACK or FILE.txt (see 'tarvo-pack verify --help')");
     PackInput input;
     if (!readPackInput(parsed.positional[0], input)) return 1;
-    useInput(input);
 
     int failed = 0, solved = 0, without = 0;
     std::set<int> seen;
     for (const textpack::MapSource& source : mapsOf(input)) {
         bool first = source.number >= 1 && seen.insert(source.number).second;
-        std::string title = first                ? mapTitle(source.number)
+        std::string title = first                ? mapTitle(input.bytes, source.number)
                             : source.number >= 1 ? "map " + std::to_string(source.number) + " again"
                                                  : "a map chunk without a number";
         if (!first) {
@@ -64,7 +63,7 @@ int runVerify(const Args& args) {
         for (const textpack::Solution& solution : source.solutions) {
             std::vector<std::uint16_t> keys;
             keysOfMoves(solution.moves, keys);
-            Replay played = replay(source.number, keys);
+            Replay played = replay(input.bytes, source.number, keys);
             std::printf("%s: %s\n", title.c_str(), played.how.c_str());
             allSolve = allSolve && played.solved();
         }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "board/builtin_pack.h"
 #include "board/mapstate.h"
 #include "commands.h"
 #include "textpack.h"
@@ -79,10 +80,11 @@ std::string packProblemText(const PackProblem& problem) {
     return "a usable pack";
 }
 
-std::string mapNumbers() {
+std::string mapNumbers(PackView bytes) {
     std::vector<int> numbers;
     Chunk chunk{};
-    for (std::size_t at = 0; chunkAt(data, dataSize, at, chunk) && chunk.type != kChunkEnd;
+    for (std::size_t at = 0;
+         chunkAt(bytes.data(), bytes.size(), at, chunk) && chunk.type != kChunkEnd;
          at = chunk.next) {
         if (chunk.type == kChunkMap && chunk.length >= 1) numbers.push_back(chunk.payload[0]);
     }
@@ -98,14 +100,18 @@ std::string mapNumbers() {
     return text.empty() ? "none" : text;
 }
 
-bool usePack(const std::string& pack) {
+bool readPack(const std::string& pack, std::vector<std::uint8_t>& bytes) {
     if (pack == "builtin") {
-        selectBuiltinPack();
-        getGamefile_Info();
+        bytes.assign(inGamefile.begin(), inGamefile.end());
         return true;
     }
     PackProblem problem;
-    if (readGamefile(pack.c_str(), &problem) == 0) return true;
+    FileBytes read;
+    if (readPackFile(pack.c_str(), read, &problem)) {
+        bytes.assign(read.bytes, read.bytes + read.size);
+        std::free(read.bytes);
+        return true;
+    }
     if (problem.kind != PackProblem::kBadChunks) {
         fail("%s: %s", pack.c_str(), packProblemText(problem).c_str());
         return false;
@@ -125,12 +131,13 @@ bool usePack(const std::string& pack) {
     return false;
 }
 
-int mapFailure(const std::string& pack, long number) {
+int mapFailure(const std::string& pack, PackView bytes, long number) {
     MapState scratch{};
     MapProblem problem;
-    loadMap(scratch, int(number), &problem);
+    loadMap(scratch, bytes, int(number), &problem);
     if (problem.kind == MapProblem::kNotFound) {
-        return fail("%s has no map %ld (its maps: %s)", pack.c_str(), number, mapNumbers().c_str());
+        return fail("%s has no map %ld (its maps: %s)", pack.c_str(), number,
+                    mapNumbers(bytes).c_str());
     }
     return fail("map %ld of %s does not load: %s", number, pack.c_str(),
                 mapProblemText(problem).c_str());

@@ -68,15 +68,13 @@ bool readPackInput(const std::string& name, PackInput& input) {
         input.maps = std::move(compiled.maps);
         return true;
     }
-    if (!usePack(name)) return false;
-    input.bytes.assign(data, data + dataSize);
-    return true;
+    return readPack(name, input.bytes);
 }
 
-void useInput(const PackInput& input) {
-    data = input.bytes.data();
-    dataSize = input.bytes.size();
-    getGamefile_Info();
+MapState packRecord(const PackInput& input) {
+    MapState record{};
+    scanPack(record, input.bytes);
+    return record;
 }
 
 std::vector<textpack::MapSource> mapsOf(const PackInput& input) {

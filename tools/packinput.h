@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board/mapstate.h"
 #include "textpack.h"
 
 struct PackInput {
@@ -28,12 +29,13 @@ void printTextErrors(const std::string& name, const std::string& text,
 
 // Reads the pack named name: a text pack (a name ending in .txt) is compiled (its errors
 // go to standard error as FILE:LINE:COL: error: ...), "builtin" or a pack file is read as
-// the game reads it (usePack). False, with a message on standard error, when there is no
+// the game reads it (readPack). False, with a message on standard error, when there is no
 // usable pack.
 bool readPackInput(const std::string& name, PackInput& input);
 
-// Makes input's bytes the current pack and scans it; input must outlive that use.
-void useInput(const PackInput& input);
+// A board record of input with the pack's fields (map and bonus counts, name, author) as
+// the game's scan of a pack sets them, and no map loaded yet.
+MapState packRecord(const PackInput& input);
 
 // The map chunks of input in pack order: for a text pack as the text writes them (with
 // their places and solutions), for a pack file by their numbers alone.

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 // Chunk types.
 inline constexpr std::uint8_t kChunkName = 0x11;   // pack name (top level) or map name
@@ -12,6 +13,9 @@ inline constexpr std::uint8_t kChunkMap = 0x55;    // map number byte, then sub-
 inline constexpr std::uint8_t kChunkBonus = 0x56;  // bonus map: counted, never loaded
 inline constexpr std::uint8_t kChunkGrid = 0x77;   // width, height, cell bytes
 inline constexpr std::uint8_t kChunkEnd = 0xFF;    // ends the pack
+
+// The bytes of one pack: their size bounds every walk over them. Empty: no pack.
+using PackView = std::span<const std::uint8_t>;
 
 // The longest payload a chunk's 16-bit length can give.
 inline constexpr std::size_t kMaxChunkPayload = 0xFFFF;

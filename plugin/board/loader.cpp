@@ -1,9 +1,8 @@
 #include "board/loader.h"
 
 #include "board/gridcheck.h"
-#include "board/pack.h"
 
-int loadMap(MapState& board, int number, MapProblem* why) {
+int loadMap(MapState& board, PackView pack, int number, MapProblem* why) {
     MapProblem problem{};
     if (why == nullptr) why = &problem;
     *why = MapProblem{};
@@ -13,11 +12,12 @@ int loadMap(MapState& board, int number, MapProblem* why) {
     board.targetPos.fill(-1);
 
     why->kind = MapProblem::kNotFound;
-    if (data == nullptr) return kLoadNoSuchMap;
+    if (pack.empty()) return kLoadNoSuchMap;
     Chunk chunk{};
     std::size_t at = 0;
     for (;; at = chunk.next) {
-        if (!chunkAt(data, dataSize, at, chunk) || chunk.type == kChunkEnd) return kLoadNoSuchMap;
+        if (!chunkAt(pack.data(), pack.size(), at, chunk) || chunk.type == kChunkEnd)
+            return kLoadNoSuchMap;
         if (chunk.type == kChunkMap && chunk.length >= 1 &&
             (number == 0 || chunk.payload[0] == number)) {
             break;
@@ -29,7 +29,8 @@ int loadMap(MapState& board, int number, MapProblem* why) {
     // the walk run on through the following chunks up to the end chunk.
     why->kind = MapProblem::kNoGrid;
     for (at = at + 4;; at = chunk.next) {
-        if (!chunkAt(data, dataSize, at, chunk) || chunk.type == kChunkEnd) return kLoadNoGrid;
+        if (!chunkAt(pack.data(), pack.size(), at, chunk) || chunk.type == kChunkEnd)
+            return kLoadNoGrid;
         if (chunk.type == kChunkName) {
             if (chunk.length > 0 && chunk.payload[chunk.length - 1] == 0) {
                 board.mapName = reinterpret_cast<const char*>(chunk.payload);

@@ -19,14 +19,13 @@ struct MapProblem {
         kNoGrid,   // the map chunk has no grid chunk before the end chunk
         kBadGrid,  // a grid that the record cannot hold: checkGrid (gridcheck.h) says why
     } kind = kMapOk;
-    Chunk grid{};      // kBadGrid: the grid chunk refused, inside the current pack's bytes
+    Chunk grid{};      // kBadGrid: the grid chunk refused, inside the pack's bytes
     GridFault fault{}; // kBadGrid: the first reason checkGrid gives
     int cell = -1;     // its cell, -1 when the grid as a whole breaks a limit
 };
 
-// Loads map number of the current pack (0: the first map chunk, whatever its number)
-// into board: its grid with the start markers taken out, the players, the registered
-// switches and targets, the item counters, and no moves or undos yet. The pack fields
-// stay. Starting play on it (rule state, beams, undo copy) is startMap's work.
-// why, when given, tells what refused the map.
-int loadMap(MapState& board, int number, MapProblem* why = nullptr);
+// Loads map number of pack (0: the first map chunk, whatever its number) into board: its grid with
+// the start markers taken out, the players, the registered switches and targets, the item counters,
+// and no moves or undos yet. The pack fields stay. Starting play on it (rule state, beams, undo
+// copy) is startMap's work. why, when given, tells what refused the map.
+int loadMap(MapState& board, PackView pack, int number, MapProblem* why = nullptr);

@@ -89,29 +89,38 @@ static const char* textIn(const Chunk& chunk) {
     return reinterpret_cast<const char*>(chunk.payload);
 }
 
-void getGamefile_Info() {
-    if (data == nullptr) {
-        data = inGamefile.data();
-        dataSize = inGamefile.size();
-    }
-    map.mapCount = 0;
-    map.bonusCount = 0;
+PackView currentPack() {
+    if (data == nullptr) return {};
+    return {data, dataSize};
+}
+
+void scanPack(MapState& board, PackView pack) {
+    board.mapCount = 0;
+    board.bonusCount = 0;
     Chunk chunk{};
-    for (std::size_t at = 0; chunkAt(data, dataSize, at, chunk); at = chunk.next) {
+    for (std::size_t at = 0; chunkAt(pack.data(), pack.size(), at, chunk); at = chunk.next) {
         switch (chunk.type) {
-        case kChunkName: map.packName = textIn(chunk); break;
-        case kChunkAuthor: map.author = textIn(chunk); break;
-        case kChunkMap: ++map.mapCount; break;
-        case kChunkBonus: ++map.bonusCount; break;
+        case kChunkName: board.packName = textIn(chunk); break;
+        case kChunkAuthor: board.author = textIn(chunk); break;
+        case kChunkMap: ++board.mapCount; break;
+        case kChunkBonus: ++board.bonusCount; break;
         default: break;
         }
         if (chunk.type == kChunkEnd) break;
     }
 }
 
-int readGamefile(const char* path, PackProblem* why) {
+void getGamefile_Info() {
+    if (data == nullptr) {
+        data = inGamefile.data();
+        dataSize = inGamefile.size();
+    }
+    scanPack(map, currentPack());
+}
+
+bool readPackFile(const char* path, FileBytes& file, PackProblem* why) {
     PackProblem problem{};
-    FileBytes file;
+    file = FileBytes{};
     std::size_t length = std::strlen(path);
     if (length > kMaxPackPath) {
         problem.kind = PackProblem::kPathTooLong;
@@ -124,17 +133,22 @@ int readGamefile(const char* path, PackProblem* why) {
         problem.size = file.size;
     }
     if (why != nullptr) *why = problem;
-    if (problem.kind != PackProblem::kPackOk) {
-        std::free(file.bytes);
-        return 1;
-    }
+    if (problem.kind == PackProblem::kPackOk) return true;
+    std::free(file.bytes);
+    file = FileBytes{};
+    return false;
+}
+
+int readGamefile(const char* path, PackProblem* why) {
+    FileBytes file;
+    if (!readPackFile(path, file, why)) return 1;
     std::uint8_t* previous = packMemory.file;
     std::size_t previousSize = packMemory.fileSize;
     packMemory.file = file.bytes;
     packMemory.fileSize = file.size;
     data = file.bytes;
     dataSize = file.size;
-    std::memcpy(map.packPath, path, length + 1);
+    std::memcpy(map.packPath, path, std::strlen(path) + 1);
     getGamefile_Info();
     releasePackFile(previous, previousSize);
     report("Gamefile: %s\n", path);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "board/chunk.h"
+#include "board/mapstate.h"
 #include "board/readfile.h"
 
 // The longest path of a pack file: it fits packPath.
@@ -16,6 +17,13 @@ inline constexpr char kBuiltinPackPath[] = "internal";
 // which bounds every walk over it.
 extern const std::uint8_t* data;
 extern std::size_t dataSize;
+
+// The current pack as a view of data and dataSize (empty when none is current).
+PackView currentPack();
+
+// Scans pack and sets mapCount, bonusCount, packName and author of board. A pack without
+// a name or author chunk leaves those as they were.
+void scanPack(MapState& board, PackView pack);
 
 // Why a pack file is refused. The game only needs to know that it is; the tools say why.
 struct PackProblem {
@@ -39,12 +47,15 @@ void forgetCurrentPack();
 // file's buffer that was current is released.
 void selectBuiltinPack();
 
-// Scans the current pack (the built-in one when none is current) and sets mapCount,
-// bonusCount, packName and author of map. A pack without a name or author chunk
-// leaves those as they were.
+// Scans the current pack (the built-in one when none is current) into map (scanPack).
 void getGamefile_Info();
 
-// Reads a pack file and makes it current, records its path in packPath, scans it and
+// Reads the pack file at path into file, as the game reads a pack: a path over
+// kMaxPackPath characters, a file that cannot be read and bytes whose chunks are broken
+// are refused (false, why telling which, nothing allocated). The caller frees file.bytes.
+bool readPackFile(const char* path, FileBytes& file, PackProblem* why = nullptr);
+
+// Reads a pack file (readPackFile) and makes it current, records its path in packPath, scans it and
 // prints the pack report. Returns 0; 1 when the file cannot be opened or is no pack
 // that can be used (empty, too large, broken chunks, path too long, no memory), in
 // which case nothing has changed; why, when given, tells which. Only the current pack

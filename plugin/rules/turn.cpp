@@ -120,7 +120,8 @@ int stepOf(std::uint16_t key, int width) {
 
 } // namespace
 
-Outcome playTurn(MapState& board, MapState& undo, RuleState& rules, std::uint16_t key) {
+Outcome playTurn(MapState& board, MapState& undo, RuleState& rules, std::uint16_t key,
+                 PackView pack) {
     processTiles(board, rules);
     int cell = playerCell(board, board.activePlayer);
     std::uint8_t b = 0;
@@ -137,7 +138,7 @@ Outcome playTurn(MapState& board, MapState& undo, RuleState& rules, std::uint16_
     case KeyDown:
         if (cell >= 0) takeStep(board, undo, cell, b, stepOf(key, board.width));
         return kRunning; // with no one on the board nothing steps
-    case KeyOk: startMap(board, undo, rules, board.mapNumber); return kRunning;
+    case KeyOk: startMap(board, undo, rules, pack, board.mapNumber); return kRunning;
     case KeyRed: choosePlayer(board, Red); return kRunning;
     case KeyGreen: choosePlayer(board, Green); return kRunning;
     case KeyYellow: choosePlayer(board, Yellow); return kRunning;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "board/chunk.h"
 #include "board/mapstate.h"
 #include "rules/update.h"
 
@@ -16,6 +17,12 @@ enum Outcome : int {
 
 // Plays one turn on explicit state: board is the live board, undo its one-step undo copy,
 // rules the update pass's memory, key the remote's code for the turn (238: an idle tick;
-// the codes of host/keys.h). Returns the outcome; a map that goes on returns kRunning.
-// OK restarts the map from the current pack. Nothing else is read or written.
-Outcome playTurn(MapState& board, MapState& undo, RuleState& rules, std::uint16_t key);
+// the codes of host/keys.h), pack the bytes the map was loaded from. Returns the outcome; a
+// map that goes on returns kRunning. OK restarts the map from pack. Nothing else is read
+// or written.
+Outcome playTurn(MapState& board, MapState& undo, RuleState& rules, std::uint16_t key,
+                 PackView pack);
+
+// The pack of turns that are never OK, as in a search that never restarts the map: OK
+// would find no map there and leave the board as it stands.
+inline constexpr PackView kNoPack{};

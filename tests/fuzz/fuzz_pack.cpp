@@ -72,7 +72,7 @@ static void playTurns(Game& game, const std::uint8_t* bytes, std::size_t size,
                       std::size_t& turnsLeft) {
     for (std::size_t i = 0; i < kTurnsPerMap && i < size && turnsLeft > 0; ++i, --turnsLeft) {
         std::uint16_t key = kTurnKeys[bytes[size - 1 - i] % std::size(kTurnKeys)];
-        game.outcome = playTurn(game.board, game.undo, game.rules, key);
+        game.outcome = playTurn(game.board, game.undo, game.rules, key, currentPack());
         checkRecord(game);
         if (game.outcome != kRunning) return;
     }
@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     std::size_t turnsLeft = kTurnsPerInput;
     for (int number = 0; number < 256; ++number) {
         Game game;
-        if (startMap(game.board, game.undo, game.rules, number) != kLoadOk) continue;
+        if (startMap(game.board, game.undo, game.rules, currentPack(), number) != kLoadOk) continue;
         checkRecord(game);
         drawLoaded(number);
         playTurns(game, bytes, size, turnsLeft);

@@ -27,35 +27,11 @@ struct Finding {
     const textpack::Place* place = nullptr; // where the text writes it, when it does
 };
 
-// Makes pack bytes the current pack for as long as it lives, and then puts back the pack
-// and the record that were current before: the check leaves the game's state as it was.
-class CurrentPack {
-  public:
-    CurrentPack(const std::uint8_t* bytes, std::size_t size)
-        : savedData(data), savedSize(dataSize), savedMap(map) {
-        data = bytes;
-        dataSize = size;
-        getGamefile_Info();
-    }
-    ~CurrentPack() {
-        data = savedData;
-        dataSize = savedSize;
-        map = savedMap;
-    }
-    CurrentPack(const CurrentPack&) = delete;
-    CurrentPack& operator=(const CurrentPack&) = delete;
-
-  private:
-    const std::uint8_t* savedData;
-    std::size_t savedSize;
-    MapState savedMap;
-};
-
 // Collects the findings of one map.
 class MapCheck {
   public:
-    MapCheck(const MapState& loaded, const textpack::MapSource& written)
-        : board(loaded), source(written), cellCount(boardCells(loaded)) {}
+    MapCheck(PackView bytes, const MapState& loaded, const textpack::MapSource& written)
+        : pack(bytes), board(loaded), source(written), cellCount(boardCells(loaded)) {}
 
     std::vector<Finding> run() {
         screenWarnings(board,
@@ -69,6 +45,7 @@ class MapCheck {
     }
 
   private:
+    PackView pack;
     const MapState& board;
     const textpack::MapSource& source;
     int cellCount;
@@ -182,9 +159,9 @@ class MapCheck {
 
     // What can never happen on the map as it starts, read off the solver's map analysis.
     void reach() {
-        MapState start = map, undo{};
+        MapState start = board, undo{};
         RuleState rules{};
-        if (startMap(start, undo, rules, source.number) != kLoadOk) return;
+        if (startMap(start, undo, rules, pack, source.number) != kLoadOk) return;
         reachWarnings(start,
                       [this](int cell, std::string message) { warn(cell, std::move(message)); });
     }
@@ -193,7 +170,7 @@ class MapCheck {
         for (const textpack::Solution& solution : source.solutions) {
             std::vector<std::uint16_t> keys;
             keysOfMoves(solution.moves, keys);
-            Replay played = replay(source.number, keys);
+            Replay played = replay(pack, source.number, keys);
             if (!played.solved())
                 warn(-1, "the stored solution does not solve the map: " + played.how,
                      &solution.place);
@@ -214,14 +191,16 @@ std::vector<std::string> whyRefused(const MapProblem& why) {
     return reasons;
 }
 
-// Checks every map of the current pack, as maps lists them.
-Report checkMaps(const std::vector<textpack::MapSource>& maps, bool text) {
+// Checks every map of pack, as maps lists them.
+Report checkMaps(PackView pack, const std::vector<textpack::MapSource>& maps, bool text) {
+    MapState record{};
+    scanPack(record, pack);
     Report report;
     report.maps = maps.size();
     std::set<int> seen;
     for (const textpack::MapSource& source : maps) {
         std::vector<Finding> findings;
-        MapState board = map;
+        MapState board = record;
         MapProblem why;
         if (source.number < 1) {
             findings.push_back({false, -1, "a map chunk without a number: never played"});
@@ -229,16 +208,17 @@ Report checkMaps(const std::vector<textpack::MapSource>& maps, bool text) {
             findings.push_back({false, -1,
                                 "a second map numbered " + std::to_string(source.number) +
                                     ": the game only ever loads the first"});
-        } else if (loadMap(board, source.number, &why) != kLoadOk) {
+        } else if (loadMap(board, pack, source.number, &why) != kLoadOk) {
             for (std::string& reason : whyRefused(why))
                 findings.push_back({true, -1, "the game refuses the map: " + reason});
         } else {
-            findings = MapCheck(board, source).run();
+            findings = MapCheck(pack, board, source).run();
         }
-        if (source.number > map.mapCount) {
+        if (source.number > record.mapCount) {
             findings.push_back({false, -1,
                                 "the level screen offers maps 1 to " +
-                                    std::to_string(map.mapCount) + ": this one is never chosen"});
+                                    std::to_string(record.mapCount) +
+                                    ": this one is never chosen"});
         }
         if (source.number >= 1) seen.insert(source.number);
         for (const Finding& f : findings) {
@@ -263,7 +243,7 @@ Report checkMaps(const std::vector<textpack::MapSource>& maps, bool text) {
             report.diagnostics.push_back(std::move(d));
         }
     }
-    for (int number = 1; number <= map.mapCount; ++number) {
+    for (int number = 1; number <= record.mapCount; ++number) {
         if (seen.count(number) != 0) continue;
         Diagnostic d;
         d.message =
@@ -318,13 +298,11 @@ Report checkCompiled(const textpack::Compiled& compiled) {
         }
         return report;
     }
-    CurrentPack current(compiled.bytes.data(), compiled.bytes.size());
-    return checkMaps(compiled.maps, true);
+    return checkMaps(compiled.bytes, compiled.maps, true);
 }
 
 Report checkBytes(const std::uint8_t* bytes, std::size_t size) {
-    CurrentPack current(bytes, size);
-    return checkMaps(mapChunks(bytes, size), false);
+    return checkMaps({bytes, size}, mapChunks(bytes, size), false);
 }
 
 std::vector<textpack::MapSource> mapChunks(const std::uint8_t* bytes, std::size_t size) {

@@ -1,6 +1,7 @@
 #include "replay.h"
 
 #include "board/loader.h"
+#include "board/pack.h"
 #include "host/keys.h"
 #include "rules/start.h"
 
@@ -29,12 +30,14 @@ std::string whyLost(const MapState& before, const MapState& after, std::uint16_t
 
 } // namespace
 
-Replay replay(int number, const std::vector<std::uint16_t>& keys, const OnState& onState) {
+Replay replay(PackView pack, int number, const std::vector<std::uint16_t>& keys,
+              const OnState& onState) {
     Replay result;
-    MapState board = map;
+    MapState board{};
+    scanPack(board, pack);
     MapState undo{};
     RuleState rules{};
-    result.load = startMap(board, undo, rules, number);
+    result.load = startMap(board, undo, rules, pack, number);
     if (result.load != kLoadOk) {
         result.how = result.load == kLoadNoSuchMap ? "no such map" : "the map does not load";
         return result;
@@ -42,7 +45,7 @@ Replay replay(int number, const std::vector<std::uint16_t>& keys, const OnState&
     if (onState) onState(board, rules, kRunning, 0);
     for (std::uint16_t key : keys) {
         MapState before = board;
-        result.outcome = playTurn(board, undo, rules, key);
+        result.outcome = playTurn(board, undo, rules, key, pack);
         ++result.turns;
         if (onState) onState(board, rules, result.outcome, result.turns);
         if (result.outcome == kMapLost) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board/chunk.h"
 #include "board/mapstate.h"
 #include "rules/turn.h"
 #include "rules/update.h"
@@ -23,6 +24,7 @@ struct Replay {
 // Called with the state after loading (turn 0) and after every turn.
 using OnState = std::function<void(const MapState&, const RuleState&, Outcome, int turn)>;
 
-// Starts map number of the current pack on copies (the pack's fields from map) and plays
-// keys one a turn, stopping after the turn that ends the map.
-Replay replay(int number, const std::vector<std::uint16_t>& keys, const OnState& onState = {});
+// Starts map number of pack on a record of its own (the pack's fields as its scan sets
+// them) and plays keys one a turn, stopping after the turn that ends the map.
+Replay replay(PackView pack, int number, const std::vector<std::uint16_t>& keys,
+              const OnState& onState = {});

@@ -415,30 +415,6 @@ std::string header(std::string_view commandLine) {
     return text + textpack::nameLine("Title:", kTitle) + textpack::nameLine("Author:", kAuthor);
 }
 
-// Makes pack bytes the current pack for as long as it lives, then puts back the pack and
-// the record that were current.
-class CurrentPack {
-  public:
-    CurrentPack(const std::vector<std::uint8_t>& bytes)
-        : savedData(data), savedSize(dataSize), savedMap(map) {
-        data = bytes.data();
-        dataSize = bytes.size();
-        getGamefile_Info();
-    }
-    ~CurrentPack() {
-        data = savedData;
-        dataSize = savedSize;
-        map = savedMap;
-    }
-    CurrentPack(const CurrentPack&) = delete;
-    CurrentPack& operator=(const CurrentPack&) = delete;
-
-  private:
-    const std::uint8_t* savedData;
-    std::size_t savedSize;
-    MapState savedMap;
-};
-
 // Pushes of a solution, and the runs of pushes of one box (a run ends when the player
 // turns to another box or comes back to the same one from elsewhere).
 void countPushes(const MapState& start, const RuleState& rules, const std::string& moves,
@@ -452,7 +428,7 @@ void countPushes(const MapState& start, const RuleState& rules, const std::strin
         keyFromMoveChar(ch, key);
         int from = board.playerPos[board.activePlayer];
         MapState before = board;
-        if (playTurn(board, undo, state, key) != kRunning) break;
+        if (playTurn(board, undo, state, key, kNoPack) != kRunning) break;
         int to = board.activePlayer < kMaxPlayers ? board.playerPos[board.activePlayer] : -1;
         if (from < 0 || to < 0 || to == from || !(before.cells[std::size_t(to)] & kBox)) continue;
         ++pushes;
@@ -485,10 +461,10 @@ Verdict judge(const Settings& s, int index, const Board& b, const SecondsLeft& s
     textpack::Compiled compiled = textpack::compile(text);
     if (!compiled.errors.empty()) return v;
     {
-        CurrentPack current(compiled.bytes);
-        MapState start = map, undo{};
+        MapState start{}, undo{};
+        scanPack(start, compiled.bytes);
         RuleState rules{};
-        if (startMap(start, undo, rules, 1) != kLoadOk) return v;
+        if (startMap(start, undo, rules, compiled.bytes, 1) != kLoadOk) return v;
         int minTurns = s.minTurns > 0 ? s.minTurns : defaultMinTurns(s);
         // Boxes that each go to their target in one run never had to make way for another.
         auto oneRun = [&](const std::string& moves) {

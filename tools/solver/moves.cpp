@@ -25,7 +25,7 @@ std::string movesThatMatter(const MapState& board) {
 Outcome playMove(MapState& board, MapState& undo, RuleState& rules, char move) {
     std::uint16_t key = KeyNone;
     keyFromMoveChar(move, key);
-    return playTurn(board, undo, rules, key);
+    return playTurn(board, undo, rules, key, kNoPack);
 }
 
 bool settledOffSwitches(const MapState& board, const RuleState& rules) {

@@ -116,7 +116,7 @@ std::string shortenSolution(const MapState& start, const RuleState& rules, const
             keys.push_back(turnStateKey(now.board, now.rules));
             std::uint16_t key = KeyNone;
             if (!keyFromMoveChar(best[i], key)) return best;
-            Outcome outcome = playTurn(now.board, undo, now.rules, key);
+            Outcome outcome = playTurn(now.board, undo, now.rules, key, kNoPack);
             if (outcome != kRunning) {
                 solves = outcome == kMapSolved && i + 1 == best.size();
                 break;

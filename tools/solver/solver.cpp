@@ -805,7 +805,7 @@ bool replaySolves(const MapState& start, const RuleState& rules, const std::stri
     for (std::size_t i = 0; i < moves.size(); ++i) {
         std::uint16_t key = KeyNone;
         if (!keyFromMoveChar(moves[i], key)) return false;
-        Outcome outcome = playTurn(board, undo, state, key);
+        Outcome outcome = playTurn(board, undo, state, key, kNoPack);
         if (outcome != kRunning) return outcome == kMapSolved && i + 1 == moves.size();
     }
     return false;

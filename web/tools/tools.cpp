@@ -176,23 +176,23 @@ const char* give(std::string text) {
 
 std::vector<std::string> sections; // the text being written by tools_text_*
 
-// Makes the compiled pack current and starts its map number, as tarvo-pack does; false
-// with why when it cannot.
+// The bytes of the pack compiled last by startCompiled, which its board was started from.
+std::vector<std::uint8_t> compiledPack;
+
+// Keeps the compiled pack in compiledPack and starts its map number, as tarvo-pack does;
+// false with why when it cannot.
 bool startCompiled(const textpack::Compiled& compiled, int number, MapState& board,
                    RuleState& rules, std::string& why) {
     if (!compiled.errors.empty()) {
         why = "the pack has errors: " + compiled.errors.front().message;
         return false;
     }
-    static std::vector<std::uint8_t> pack;
-    pack = compiled.bytes;
-    data = pack.data();
-    dataSize = pack.size();
-    getGamefile_Info();
-    board = map;
+    compiledPack = compiled.bytes;
+    board = MapState{};
+    scanPack(board, compiledPack);
     MapState undo{};
     rules = RuleState{};
-    int loaded = startMap(board, undo, rules, number);
+    int loaded = startMap(board, undo, rules, compiledPack, number);
     if (loaded == kLoadOk) return true;
     why = loaded == kLoadNoSuchMap ? "the pack has no map " + std::to_string(number)
                                    : "map " + std::to_string(number) + " does not load";
@@ -457,17 +457,19 @@ EMSCRIPTEN_KEEPALIVE int tools_replay(const char* text, int number, const char* 
     std::vector<std::uint16_t> keys;
     if (keysOfMoves(moves, keys) != std::string_view::npos) return -1;
     int states = 0;
-    replay(number, keys, [&](const MapState& state, const RuleState&, Outcome outcome, int) {
-        std::size_t cells = std::size_t(state.width) * state.height;
-        bytesResult.insert(bytesResult.end(), state.cells.begin(), state.cells.begin() + cells);
-        bytesResult.push_back(state.activePlayer);
-        bytesResult.push_back(std::uint8_t(outcome));
-        for (std::int16_t pos : state.playerPos) {
-            bytesResult.push_back(std::uint8_t(pos & 0xFF));
-            bytesResult.push_back(std::uint8_t((pos >> 8) & 0xFF));
-        }
-        ++states;
-    });
+    replay(compiledPack, number, keys,
+           [&](const MapState& state, const RuleState&, Outcome outcome, int) {
+               std::size_t cells = std::size_t(state.width) * state.height;
+               bytesResult.insert(bytesResult.end(), state.cells.begin(),
+                                  state.cells.begin() + cells);
+               bytesResult.push_back(state.activePlayer);
+               bytesResult.push_back(std::uint8_t(outcome));
+               for (std::int16_t pos : state.playerPos) {
+                   bytesResult.push_back(std::uint8_t(pos & 0xFF));
+                   bytesResult.push_back(std::uint8_t((pos >> 8) & 0xFF));
+               }
+               ++states;
+           });
     return states;
 }
 

@@ -15,7 +15,7 @@ class LoaderTest : public GameTest {
         selectBuiltinPack();
         getGamefile_Info();
     }
-    int start(int number) { return startMap(board, undo, rules, number); }
+    int start(int number) { return startMap(board, undo, rules, currentPack(), number); }
 };
 
 TEST_F(LoaderTest, LoadsMapOneOfTheBuiltinPack) {
@@ -136,9 +136,9 @@ TEST_F(LoaderTest, MapWithoutGridWalksOnToTheEndChunk) {
     EXPECT_EQ(start(4), kLoadNoGrid);
     EXPECT_EQ(board.mapNumber, 4);
     MapProblem why;
-    EXPECT_EQ(loadMap(board, 6, &why), kLoadNoSuchMap);
+    EXPECT_EQ(loadMap(board, currentPack(), 6, &why), kLoadNoSuchMap);
     EXPECT_EQ(why.kind, MapProblem::kNotFound);
-    loadMap(board, 4, &why);
+    loadMap(board, currentPack(), 4, &why);
     EXPECT_EQ(why.kind, MapProblem::kNoGrid);
     EXPECT_EQ(start(5), kLoadOk);
 }
@@ -172,7 +172,7 @@ TEST_F(LoaderTest, RefusesMapsBeyondTheRecordsLimits) {
         usePackBytes(pack);
         EXPECT_EQ(start(1), c.loads ? kLoadOk : kLoadNoGrid);
         MapProblem why;
-        loadMap(board, 1, &why);
+        loadMap(board, currentPack(), 1, &why);
         EXPECT_EQ(why.kind, c.loads ? MapProblem::kMapOk : MapProblem::kBadGrid);
         if (c.loads) continue;
         EXPECT_EQ(why.fault, c.fault);
@@ -209,7 +209,7 @@ TEST_F(LoaderTest, RefusesGridsThatAreShortOrTooLargeOrHoldNoTile) {
         usePackBytes(pack);
         EXPECT_EQ(start(1), kLoadNoGrid);
         MapProblem why;
-        loadMap(board, 1, &why);
+        loadMap(board, currentPack(), 1, &why);
         EXPECT_EQ(why.kind, MapProblem::kBadGrid);
         EXPECT_EQ(why.fault, c.fault);
         EXPECT_EQ(why.cell, c.cell);

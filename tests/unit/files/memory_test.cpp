@@ -76,14 +76,14 @@ TEST(Memory, AThousandPackChoicesKeepWhatOneKeeps) {
     int failures = 0;
     auto choose = [&](int j) {
         failures += !switchPack(list, j);
-        failures += loadMap(map, 1) != kLoadOk;
+        failures += loadMap(map, currentPack(), 1) != kLoadOk;
     };
     // The record shows a map of the built-in pack before the first choice and before the
     // last: a name that pointed into a pack file has its copy only until the next choice.
     const int cycle[] = {plain, named, large, plain, plain, 0, large};
     selectBuiltinPack();
     getGamefile_Info();
-    ASSERT_EQ(loadMap(map, 1), kLoadOk);
+    ASSERT_EQ(loadMap(map, currentPack(), 1), kLoadOk);
     choose(large);
     std::size_t afterOne = allocatedBytes();
     for (int i = 1; i < 998; ++i) choose(cycle[i % 7]);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "board/loader.h"
+#include "board/pack.h"
 #include "rules/start.h"
 #include "solver/bound.h"
 #include "solver/mapfacts.h"
@@ -53,7 +54,7 @@ TEST_F(KnownSolutions, NoRuleCutsAStateOnTheWay) {
     ASSERT_GE(known.size(), 11u);
     for (const Known& k : known) {
         TestGame game;
-        ASSERT_EQ(startMap(game.board, game.undo, game.rules, k.map), kLoadOk);
+        ASSERT_EQ(startMap(game.board, game.undo, game.rules, currentPack(), k.map), kLoadOk);
         MapFacts facts = analyseMap(game.board);
         TurnBound bound(game.board, facts);
         std::size_t turns = 0;

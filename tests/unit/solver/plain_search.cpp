@@ -38,7 +38,7 @@ Plain plainSearchFor(const TestGame& start, std::size_t mostStates,
             Node next = nodes[i];
             std::uint16_t key = KeyNone;
             keyFromMoveChar(move, key);
-            Outcome outcome = playTurn(next.board, undo, next.rules, key);
+            Outcome outcome = playTurn(next.board, undo, next.rules, key, kNoPack);
             bool found = shows ? outcome == kRunning && shows(next.board) : outcome == kMapSolved;
             if (found) {
                 plain.verdict = Plain::Solved;

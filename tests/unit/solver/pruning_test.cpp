@@ -511,7 +511,7 @@ TEST(TurnBound, OnlyTheDiamondsStillNeededCount) {
                .bytes;
     usePackBytes(pack);
     TestGame game;
-    ASSERT_EQ(startMap(game.board, game.undo, game.rules, 1), 0);
+    ASSERT_EQ(startMap(game.board, game.undo, game.rules, currentPack(), 1), 0);
     ASSERT_EQ(game.board.diamondsLeft, 1);
     SolveReport report = solveMap(game.board, game.rules, true, kLimits);
     ASSERT_EQ(report.status, SolveStatus::Solved);

@@ -30,7 +30,7 @@ TEST(StateKey, EveryStateOfTheBuiltInMapsComesBackWhole) {
     for (int number = 1; number <= map.mapCount; ++number) {
         MapState start = map, undo{};
         RuleState startRules{};
-        ASSERT_EQ(startMap(start, undo, startRules, number), 0);
+        ASSERT_EQ(startMap(start, undo, startRules, currentPack(), number), 0);
         MapFacts facts = analyseMap(start);
         KeyLayout layout(start, facts);
         // A few bits a changing cell, none for the others.
@@ -53,7 +53,7 @@ TEST(StateKey, EveryStateOfTheBuiltInMapsComesBackWhole) {
                 keyFromMoveChar(moves[random() % (sizeof moves - 1)], code);
                 MapState before = board;
                 std::vector<std::uint8_t> beforeKey = key;
-                if (playTurn(board, undo, rules, code) != kRunning) break;
+                if (playTurn(board, undo, rules, code, currentPack()) != kRunning) break;
                 // Packing only the change gives the same key as packing everything.
                 std::vector<std::uint8_t> changed(layout.bytes());
                 ASSERT_TRUE(
