@@ -307,11 +307,13 @@ function checkDone({ seq, result, millis, error }) {
     asked = { seq: asked.seq + 1, text: null }; // the next request checks again
     return;
   }
+  if (!error && seq === asked.seq) {
+    lastCheckMillis = millis;
+    showCheck({ seq, ...result });
+    for (const waiter of checkWaiters.splice(0)) waiter.resolve(checked.diagnostics);
+  }
+  // A newer text waits for its check, unless a stroke is still painting it.
   if (!painting || strokeRested) sendLatest();
-  if (error || seq !== asked.seq) return; // a newer text is being checked
-  lastCheckMillis = millis;
-  showCheck({ seq, ...result });
-  for (const waiter of checkWaiters.splice(0)) waiter.resolve(checked.diagnostics);
 }
 
 // A Promise of the diagnostics of the pack as it is now, once they are shown.

@@ -330,6 +330,34 @@ describe('the level editor', () => {
     page.off('console', listen);
   });
 
+  test('checks each state of the pack once, in its own worker', async () => {
+    // Every text sent to the check's worker, counted in the page.
+    await page.addInitScript(() => {
+      const Real = window.Worker;
+      window.checksSent = [];
+      window.Worker = class extends Real {
+        postMessage(message, ...rest) {
+          if (message && message.seq !== undefined) window.checksSent.push(message.seq);
+          return super.postMessage(message, ...rest);
+        }
+      };
+    });
+    await page.reload();
+    await page.waitForFunction(() => document.body.dataset.editor === 'ready');
+    await page.evaluate(() => window.tarvoEditor.open('Title: T\n\nMap: 1 m\n#######\n#P---E#\n#######\n'));
+    await page.evaluate(() => window.tarvoEditor.check());
+    const before = await page.evaluate(() => window.checksSent.length);
+    // Four edits, each waited for: four checks, each of its own state.
+    for (const [ch, x] of [['#', 3], ['-', 3], ['#', 4], ['-', 4]]) {
+      await choose(ch);
+      await clickCell(x, 1);
+      await page.evaluate(() => window.tarvoEditor.check());
+    }
+    const sent = await page.evaluate(() => window.checksSent);
+    assert.equal(sent.length - before, 4, JSON.stringify(sent));
+    assert.equal(new Set(sent).size, sent.length, JSON.stringify(sent));
+  });
+
   test('keeps the work over a reload', async () => {
     await choose('D');
     await clickCell(4, 2);
