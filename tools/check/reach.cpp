@@ -104,7 +104,7 @@ void playersReach(const MapState& start, const MapFacts& facts, const Warn& warn
 } // namespace
 
 void reachWarnings(const MapState& start, const Warn& warn) {
-    MapFacts facts = analyseMap(start);
+    MapFacts facts = analyseMap(start, FactsDepth::Plain);
     targetsThatDoNotCount(start, facts.cellCount, warn);
     boxesAndTargets(start, facts, warn);
     playersReach(start, facts, warn);

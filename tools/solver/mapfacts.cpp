@@ -377,7 +377,7 @@ std::vector<std::uint8_t> MapFacts::values(const MapState& start, int cell) cons
     return out;
 }
 
-MapFacts analyseMap(const MapState& start) {
+MapFacts analyseMap(const MapState& start, FactsDepth depth) {
     static const std::uint32_t kPlayerTiles = tilesWhere(playerMayEnter);
     MapFacts facts;
     facts.cellCount = boardCells(start);
@@ -430,6 +430,7 @@ MapFacts analyseMap(const MapState& start) {
         }
     }
     measureBoxesToTargets(start, facts);
+    if (depth == FactsDepth::Plain) return facts;
     stageTargets(start, facts);
     findRoom(start, facts);
     measureSides(start, facts);

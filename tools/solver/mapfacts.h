@@ -68,8 +68,15 @@ struct MapFacts {
     std::vector<std::uint8_t> values(const MapState& start, int cell) const;
 };
 
+// How much of the facts to work out: all of them, or (Plain) only what a board can ever
+// show, where boxes and players can be and the boxes' moves to the targets, leaving out
+// what guides a search (fillStage, roomEntrance, sideOf, liveFrom, sidePushes and inRoom
+// stay empty, roomEntrance -1): the check's reach warnings read no more, at a fraction of
+// the cost.
+enum class FactsDepth { Full, Plain };
+
 // The facts of a map about to be played from start (as startMap leaves it).
-MapFacts analyseMap(const MapState& start);
+MapFacts analyseMap(const MapState& start, FactsDepth depth = FactsDepth::Full);
 
 // Whether undo can bring about a state that no other turns can. Undo takes the board back
 // to before the last step, but not the update pass's memory of the switches: after a step

@@ -79,4 +79,29 @@ TEST_F(KnownSolutions, NoRuleCutsAStateOnTheWay) {
     }
 }
 
+// The plain facts, which the check reads, are the full facts' first part: the same on every
+// built-in map, with the search's own guides left out.
+TEST_F(KnownSolutions, PlainFactsAreTheFullFactsWithoutTheSearchsGuides) {
+    for (int map = 1; map <= int(pack.maps.size()); ++map) {
+        SCOPED_TRACE("map " + std::to_string(map));
+        TestGame game;
+        ASSERT_EQ(startMap(game.board, game.undo, game.rules, currentPack(), map), kLoadOk);
+        MapFacts full = analyseMap(game.board), plain = analyseMap(game.board, FactsDepth::Plain);
+        ASSERT_EQ(plain.cells.size(), full.cells.size());
+        for (std::size_t cell = 0; cell < full.cells.size(); ++cell) {
+            const CellFacts &a = plain.cells[cell], &b = full.cells[cell];
+            EXPECT_TRUE(a.tiles == b.tiles && a.box == b.box && a.player == b.player &&
+                        a.beamH == b.beamH && a.beamV == b.beamV &&
+                        a.boxToTarget == b.boxToTarget && a.carriedOnto == b.carriedOnto)
+                << "cell " << cell;
+        }
+        EXPECT_EQ(plain.targets, full.targets);
+        EXPECT_EQ(plain.exitCells, full.exitCells);
+        EXPECT_EQ(plain.boxCells, full.boxCells);
+        EXPECT_EQ(plain.toTarget, full.toTarget);
+        EXPECT_EQ(plain.boxReach, full.boxReach);
+        EXPECT_TRUE(plain.fillStage.empty() && plain.sideOf.empty() && plain.roomEntrance < 0);
+    }
+}
+
 } // namespace
