@@ -67,14 +67,6 @@ bool parseLevels(const std::string& text, textpack::ImportOptions& options) {
     return true;
 }
 
-// A file's name without its folders and its last extension: the pack's name.
-std::string stemOf(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::size_t dot = base.rfind('.');
-    return dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
-}
-
 } // namespace
 
 int runImport(const Args& args) {
@@ -92,7 +84,7 @@ int runImport(const Args& args) {
     if (parsed.has("--levels") && !parseLevels(parsed.value("--levels"), options)) return 1;
     options.author = parsed.value("--author");
     options.title = parsed.has("--title")           ? parsed.value("--title")
-                    : parsed.positional.size() == 1 ? stemOf(parsed.positional[0])
+                    : parsed.positional.size() == 1 ? textpack::stemOf(parsed.positional[0])
                                                     : "";
     std::vector<textpack::LevelFile> files;
     for (const std::string& path : parsed.positional) {

@@ -369,17 +369,12 @@ LevelGrid gridOfLevel(const SokobanLevel& level) {
     return grid;
 }
 
-namespace {
-
-// A file's name without its folders and its last extension.
 std::string stemOf(const std::string& path) {
     std::size_t slash = path.rfind('/');
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
     std::size_t dot = base.rfind('.');
     return dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
 }
-
-} // namespace
 
 std::string goalsTaken(const LevelGrid& grid) {
     std::string text;

@@ -51,6 +51,9 @@ LevelGrid gridOfLevel(const SokobanLevel& level);
 
 // What a map starts with on its goals, "" when nothing: "2 boxes start on goals",
 // "1 box starts on a goal, and the player", "the player starts on a goal".
+// A file's name without its folders and its last extension (a level's or a pack's name).
+std::string stemOf(const std::string& path);
+
 std::string goalsTaken(const LevelGrid& grid);
 
 // A level file: its name (for messages and for the names of levels without one) and text.
