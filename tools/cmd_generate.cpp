@@ -14,7 +14,6 @@
 #include "options.h"
 #include "outfile.h"
 #include "packinput.h"
-#include "screen.h"
 
 const char* const kGenerateHelp =
     "usage: tarvo-pack generate --size WxH --boxes N -o OUT.txt [--players P]\n"
@@ -149,25 +148,31 @@ bool parseOptions(const Args& args, GenerateOptions& options) {
         }
     }
     if (parsed.has("--count")) {
-        if (!parseWhole("--count", parsed.value("--count"), 1, 255, value)) return false;
+        if (!parseWhole("--count", parsed.value("--count"), 1, generate::kMaxCount, value))
+            return false;
         options.count = int(value);
     }
     if (parsed.has("--seed")) {
-        if (!parseWhole("--seed", parsed.value("--seed"), 0, 999999999999999999ll, value))
+        if (!parseWhole("--seed", parsed.value("--seed"), 0,
+                        static_cast<long long>(generate::kMaxSeed), value))
             return false;
         s.seed = std::uint64_t(value);
     }
     if (parsed.has("--min-turns")) {
-        if (!parseWhole("--min-turns", parsed.value("--min-turns"), 1, 100000, value)) return false;
+        if (!parseWhole("--min-turns", parsed.value("--min-turns"), 1, generate::kMaxMinTurns,
+                        value))
+            return false;
         s.minTurns = int(value);
     }
     if (parsed.has("--candidates")) {
-        if (!parseWhole("--candidates", parsed.value("--candidates"), 1, 100, value)) return false;
+        if (!parseWhole("--candidates", parsed.value("--candidates"), 1, generate::kMaxCandidates,
+                        value))
+            return false;
         s.candidates = int(value);
     }
     if (parsed.has("--memory-limit")) {
-        long long largest = sizeof(std::size_t) > 4 ? 1 << 20 : 3072;
-        if (!parseWhole("--memory-limit", parsed.value("--memory-limit"), 1, largest, value))
+        if (!parseWhole("--memory-limit", parsed.value("--memory-limit"), 1,
+                        static_cast<long long>(generate::kMaxSolverMegabytes), value))
             return false;
         s.solverBytes = std::size_t(value) << 20;
     }
@@ -188,26 +193,11 @@ bool parseOptions(const Args& args, GenerateOptions& options) {
         return false;
     }
     std::string problem = generate::settingsProblem(s);
-    if (problem.empty() && !check::boardFitsScreen(s.width, s.height))
-        problem = "a board of " + std::to_string(s.width) + " x " + std::to_string(s.height) +
-                  " cells does not fit the playing screen";
     if (!problem.empty()) {
         fail("--size %dx%d with --boxes %d: %s", s.width, s.height, s.boxes, problem.c_str());
         return false;
     }
     return true;
-}
-
-// The options that decide the maps, as a command line: the pack's first comment.
-std::string commandLine(const GenerateOptions& o) {
-    const generate::Settings& s = o.settings;
-    int minTurns = s.minTurns > 0 ? s.minTurns : generate::defaultMinTurns(s);
-    return "tarvo-pack generate --size " + std::to_string(s.width) + "x" +
-           std::to_string(s.height) + " --boxes " + std::to_string(s.boxes) + " --players " +
-           std::to_string(s.players) + " --features " + generate::featureNames(s.features) +
-           " --count " + std::to_string(o.count) + " --seed " + std::to_string(s.seed) +
-           " --min-turns " + std::to_string(minTurns) + " --candidates " +
-           std::to_string(s.candidates) + " --memory-limit " + std::to_string(s.solverBytes >> 20);
 }
 
 double secondsSince(Clock::time_point start) {
@@ -232,47 +222,25 @@ int runGenerate(const Args& args) {
     Clock::time_point start = Clock::now();
     auto secondsLeft = [&] { return options.seconds - secondsSince(start); };
 
-    std::vector<generate::Made> maps;
-    int drawn = 0, judged = 0, timeNet = 0;
-    generate::Progress why; // the reasons candidates were passed over, summed
-    bool stopped = false;
-    for (int index = 0; index < options.count && !stopped; ++index) {
-        auto keepGoing = [&](const generate::Progress& p) {
-            if (terminal) {
-                std::fprintf(stderr,
-                             "\r  map %d of %d: %d drawn, %d judged by the solver, %d good  "
-                             "%.1f s\033[K",
-                             p.map + 1, options.count, p.drawn, p.judged, p.kept,
-                             secondsSince(start));
-            }
-            return secondsLeft() > 0;
-        };
-        generate::Made made;
-        generate::Progress progress;
-        bool ok = generate::makeMap(s, index, keepGoing, secondsLeft, made, progress);
-        drawn += progress.drawn;
-        judged += progress.judged;
-        timeNet += progress.timeNet;
-        why.unsolved += progress.unsolved;
-        why.tooShort += progress.tooShort;
-        why.oneRun += progress.oneRun;
-        why.warned += progress.warned;
-        if (ok)
-            maps.push_back(made);
-        else
-            stopped = true;
-    }
+    auto keepGoing = [&](const generate::Progress& p) {
+        if (terminal) {
+            std::fprintf(stderr,
+                         "\r  map %d of %d: %d drawn, %d judged by the solver, %d good  "
+                         "%.1f s\033[K",
+                         p.map + 1, options.count, p.drawn, p.judged, p.kept, secondsSince(start));
+        }
+        return secondsLeft() > 0;
+    };
+    generate::Pack pack = generate::makePack(s, options.count, keepGoing, secondsLeft);
     if (terminal) std::fputs("\r\033[K", stderr);
-
-    std::string text = generate::packText(s, maps, commandLine(options));
-    // The promise, kept once more on the pack as a whole.
-    check::Report report = check::checkText(text);
-    for (const check::Diagnostic& d : report.diagnostics)
-        fail("generated map: %s", d.message.c_str());
-    if (!report.compiled || !report.diagnostics.empty()) {
+    const std::vector<generate::Made>& maps = pack.maps;
+    const generate::Progress& why = pack.totals;
+    for (const std::string& fault : pack.faults) fail("generated map: %s", fault.c_str());
+    if (!pack.faults.empty()) {
         fail("the generator made a map that the check does not pass: please report this");
         return kExitBad;
     }
+    const std::string& text = pack.text;
     std::string error;
     if (!writeWholeFile(options.out, text.data(), text.size(), error)) {
         fail("%s: %s", options.out.c_str(), error.c_str());
@@ -295,15 +263,15 @@ int runGenerate(const Args& args) {
                  "; %d candidates drawn, %d judged by the solver (passed over: %d unsolved "
                  "within the budget, %d too short, %d with no box making way, %d warned of "
                  "by check); %.1f s\n",
-                 drawn, judged, why.unsolved, why.tooShort, why.oneRun, why.warned,
+                 why.drawn, why.judged, why.unsolved, why.tooShort, why.oneRun, why.warned,
                  secondsSince(start));
-    if (timeNet > 0) {
+    if (why.timeNet > 0) {
         std::fprintf(stderr,
                      "%d candidates came near the solver's time safety net and were passed "
                      "over: another machine may keep other maps\n",
-                     timeNet);
+                     why.timeNet);
     }
-    if (stopped) {
+    if (pack.stopped) {
         std::fprintf(stderr,
                      "the time limit of %g s stopped it; the maps made so far are written\n",
                      options.seconds);

@@ -11,6 +11,7 @@
 #include "host/keys.h"
 #include "rules/start.h"
 #include "rules/turn.h"
+#include "screen.h"
 #include "solver/solver.h"
 #include "textpack.h"
 
@@ -582,11 +583,21 @@ std::string settingsProblem(const Settings& s) {
         return std::to_string(s.boxes) + " targets; the game has at most " +
                std::to_string(kMaxTargets);
     if (s.players < 1 || s.players > kMaxPlayers) return "players: 1 to 4";
+    if (s.minTurns < 0 || s.minTurns > kMaxMinTurns)
+        return "the fewest turns: 1 to " + std::to_string(kMaxMinTurns);
+    if (s.candidates < 1 || s.candidates > kMaxCandidates)
+        return "candidates: 1 to " + std::to_string(kMaxCandidates);
+    if (s.seed > kMaxSeed) return "a seed is 0 to " + std::to_string(kMaxSeed);
+    if (s.solverBytes < (std::size_t(1) << 20) || (s.solverBytes >> 20) > kMaxSolverMegabytes)
+        return "the solver's memory: 1 to " + std::to_string(kMaxSolverMegabytes) + " MB";
     int inside = (s.width - 2) * (s.height - 2);
     if (2 * s.boxes + s.players + 6 > inside)
         return std::to_string(s.boxes) + " boxes and " + std::to_string(s.players) +
                " player(s) need more room than " + std::to_string(inside) +
                " cells inside the outer wall";
+    if (!check::boardFitsScreen(s.width, s.height))
+        return "a board of " + std::to_string(s.width) + " x " + std::to_string(s.height) +
+               " cells does not fit the playing screen";
     return "";
 }
 
@@ -618,6 +629,46 @@ bool makeMap(const Settings& s, int index, const KeepGoing& keepGoing,
     }
     made.candidates = progress.drawn;
     return true;
+}
+
+std::string commandLine(const Settings& s, int count) {
+    int minTurns = s.minTurns > 0 ? s.minTurns : defaultMinTurns(s);
+    return "tarvo-pack generate --size " + std::to_string(s.width) + "x" +
+           std::to_string(s.height) + " --boxes " + std::to_string(s.boxes) + " --players " +
+           std::to_string(s.players) + " --features " + featureNames(s.features) + " --count " +
+           std::to_string(count) + " --seed " + std::to_string(s.seed) + " --min-turns " +
+           std::to_string(minTurns) + " --candidates " + std::to_string(s.candidates) +
+           " --memory-limit " + std::to_string(s.solverBytes >> 20);
+}
+
+Pack makePack(const Settings& s, int count, const KeepGoing& keepGoing,
+              const SecondsLeft& secondsLeft) {
+    Pack pack;
+    Progress& sum = pack.totals;
+    for (int index = 0; index < count && !pack.stopped; ++index) {
+        Made made;
+        Progress p;
+        bool ok = makeMap(s, index, keepGoing, secondsLeft, made, p);
+        sum.map = index;
+        sum.drawn += p.drawn;
+        sum.judged += p.judged;
+        sum.kept += p.kept;
+        sum.timeNet += p.timeNet;
+        sum.unsolved += p.unsolved;
+        sum.tooShort += p.tooShort;
+        sum.oneRun += p.oneRun;
+        sum.warned += p.warned;
+        if (ok)
+            pack.maps.push_back(made);
+        else
+            pack.stopped = true;
+    }
+    pack.text = packText(s, pack.maps, commandLine(s, count));
+    // The promise, kept once more on the pack as a whole.
+    check::Report report = check::checkText(pack.text);
+    if (!report.compiled) pack.faults.push_back("the pack does not compile");
+    for (const check::Diagnostic& d : report.diagnostics) pack.faults.push_back(d.message);
+    return pack;
 }
 
 std::string packText(const Settings& s, const std::vector<Made>& maps,

@@ -32,6 +32,14 @@ bool parseFeatures(std::string_view list, unsigned& features, std::string& error
 // The names of a feature set, comma-separated in the order above; "none" when empty.
 std::string featureNames(unsigned features);
 
+// The ranges of the settings that the command's options and the editor's form share.
+constexpr int kMaxMinTurns = 100000;
+constexpr int kMaxCandidates = 100;
+constexpr int kMaxCount = 255; // maps in one pack
+constexpr std::uint64_t kMaxSeed = 999999999999999999ull;
+// The solver's memory for one candidate, in megabytes: what a size_t counts.
+constexpr std::size_t kMaxSolverMegabytes = sizeof(std::size_t) > 4 ? std::size_t(1) << 20 : 3072;
+
 struct Settings {
     int width = 9; // cells, the outer wall included
     int height = 8;
@@ -52,8 +60,8 @@ struct Settings {
 // A floor of a few turns a box (and a walk for each further player).
 int defaultMinTurns(const Settings& settings);
 
-// Why settings cannot give a map (a board too small for its boxes, too many cells ...),
-// or "" when they can. Whether the board fits the playing screen is the caller's check.
+// Why settings cannot give a map (a board too small for its boxes, too many cells, a board
+// off the playing screen, a setting out of its range ...), or "" when they can.
 std::string settingsProblem(const Settings& settings);
 
 // A map that was kept.
@@ -102,5 +110,26 @@ bool makeMap(const Settings& settings, int index, const KeepGoing& keepGoing,
 // Solution: line. commandLine is what made it, for the first comment.
 std::string packText(const Settings& settings, const std::vector<Made>& maps,
                      std::string_view commandLine);
+
+// The options that decide a pack of count maps, as the tarvo-pack command line that makes
+// it again: the pack's first comment.
+std::string commandLine(const Settings& settings, int count);
+
+// A pack of maps as tarvo-pack generate writes it, whoever asks for it.
+struct Pack {
+    std::vector<Made> maps; // made, in order
+    Progress totals;        // the counts of every map's search, summed
+    bool stopped = false;   // keepGoing or the time limit stopped it before every map was made
+    // The text pack of the maps made (packText with commandLine), checked once more as a
+    // whole: faults lists what the check says of it, which is a fault of the generator.
+    std::string text;
+    std::vector<std::string> faults;
+};
+
+// Makes maps 0 to count - 1 of the sequence the settings define (valid settings, count
+// from 1 to kMaxCount) into one text pack; keepGoing and secondsLeft as makeMap takes them.
+// When stopped, the maps made are the first maps of a run that goes on.
+Pack makePack(const Settings& settings, int count, const KeepGoing& keepGoing,
+              const SecondsLeft& secondsLeft);
 
 } // namespace generate

@@ -1,8 +1,11 @@
-// The level editor's figures (a benchmark, not a test): the solver in the page against
-// tarvo-pack solve on this machine, the time from an edit to its check marks on a map of
-// 600 cells, the size of the tools' module and the page's first load when served here.
-//   ./tarvo web-build && (cd web && npm ci) && node web/bench/editor-bench.mjs [--maps 1,2,3,4,10]
-// (--maps '' leaves the solving out)
+// The level editor's figures (a benchmark, not a test): the solver and the generator in the
+// page against tarvo-pack solve and generate on this machine, the time from an edit to its
+// check marks on a map of 600 cells, the size of the tools' module and the page's first
+// load when served here.
+//   ./tarvo web-build && (cd web && npm ci) && node web/bench/editor-bench.mjs
+//       [--maps 1,2,3,4,10] [--generate 7x6:2:5,9x8:3:1]
+// (--maps '' leaves the solving out, --generate '' the generating; a generation is
+// SIZE:BOXES:SEED with the generator's other defaults)
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -16,6 +19,13 @@ const site = join(repo, 'build-web');
 const tarvoPack = join(repo, 'build/tarvo-pack');
 const at = process.argv.indexOf('--maps');
 const numbers = at > 0 ? process.argv[at + 1].split(',').filter(Boolean).map(Number) : [1, 2, 3, 4, 10];
+const gat = process.argv.indexOf('--generate');
+const generations = (gat > 0 ? process.argv[gat + 1] : '7x6:2:5,9x8:3:1').split(',')
+  .filter(Boolean).map((g) => {
+    const [size, boxes, seed] = g.split(':');
+    const [width, height] = size.split('x').map(Number);
+    return { size, width, height, boxes: Number(boxes), seed };
+  });
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
 const work = mkdtempSync(join(tmpdir(), 'tarvo-editor-bench-'));
 
@@ -116,6 +126,36 @@ for (const number of numbers) {
   solves.push({ number, turns, page: median(inPage), native: median(native) });
 }
 
+// Generating: the page (its worker, from the call to the answer, the map added) and
+// tarvo-pack generate (the process), the same options, three runs each; both make the same
+// pack, which is checked here too.
+const made = [];
+for (const g of generations) {
+  const inPage = [];
+  const native = [];
+  let turns = 0;
+  for (let run = 0; run < 3; ++run) {
+    const result = await page.evaluate(async ({ width, height, boxes, seed }) => {
+      const started = performance.now();
+      const report = await window.tarvoEditor.generate(
+        { width, height, boxes, seed, players: 1, minTurns: 0, candidates: 3, memoryMB: 24,
+          timeLimit: 600 });
+      return { millis: performance.now() - started, report,
+               text: window.tarvoEditor.lastGenerated() };
+    }, g);
+    if (result.report.status !== 'made') throw new Error(JSON.stringify(result.report));
+    inPage.push(result.millis / 1000);
+    turns = result.report.turns;
+    const file = join(work, 'generated.txt');
+    const started = process.hrtime.bigint();
+    execFileSync(tarvoPack, ['generate', '--size', g.size, '--boxes', String(g.boxes), '--seed',
+                             g.seed, '-o', file], { stdio: ['ignore', 'ignore', 'ignore'] });
+    native.push(Number(process.hrtime.bigint() - started) / 1e9);
+    if (readFileSync(file, 'utf8') !== result.text) throw new Error(`${g.size}: another pack`);
+  }
+  made.push({ ...g, turns, page: median(inPage), native: median(native) });
+}
+
 await browser.close();
 server.close();
 rmSync(work, { recursive: true, force: true });
@@ -128,6 +168,15 @@ for (const s of solves) {
               `${(s.page / s.native).toFixed(2)} |`);
 }
 console.log();
+if (made.length) {
+  console.log('| generate | boxes | seed | turns | page s | native s | page / native |');
+  console.log('|---|---:|---:|---:|---:|---:|---:|');
+  for (const g of made) {
+    console.log(`| ${g.size} | ${g.boxes} | ${g.seed} | ${g.turns} | ${g.page.toFixed(2)} | ` +
+                `${g.native.toFixed(2)} | ${(g.page / g.native).toFixed(2)} |`);
+  }
+  console.log();
+}
 // Clicks alternate: a wall that cuts row 5 (even), then floor again (odd), whose check costs
 // more (the map's analysis finds more room); each kind has its own median.
 const kind = (list, odd) => list.filter((_, i) => i % 2 === (odd ? 1 : 0));

@@ -2,7 +2,8 @@
 // parts (title, author, maps as grids of cell bytes, chunks kept as they are); its text,
 // its checks, its .map bytes, the cell pictures and the solver all come from the tools'
 // module (tarvo-tools.js), the C++ of tarvo-pack: nothing of the pack format or the
-// game's rules is written here. The solver runs in a Web Worker (solver-worker.js).
+// game's rules is written here. The solver and the generator run in Web Workers
+// (solver-worker.js).
 
 const storageKey = 'tarvo-editor';
 const cellSide = 24;
@@ -863,6 +864,157 @@ function finishSolve(report) {
   resolve(report);
 }
 
+// ---- Generating -------------------------------------------------------------------------
+
+// The generator of tarvo-pack runs in a worker of its own (solver-worker.js again), so that
+// a solve and a generation never wait for each other; cancelling ends that worker.
+let generator = null;
+let generating = null; // {resolve, started}
+let lastGenerated = null; // the text of the pack the last generation made
+
+function startGenerator() {
+  if (!generator) {
+    generator = new Worker('solver-worker.js');
+    generator.onmessage = ({ data }) => {
+      if (data.type === 'progress') showGenerateProgress(data.progress);
+      else finishGenerate(data.report);
+    };
+    generator.onerror = (event) => {
+      event.preventDefault();
+      generator.terminate();
+      generator = null;
+      finishGenerate({ status: 'error', message: `the generator stopped: ${event.message}` });
+    };
+  }
+  return generator;
+}
+
+function showGenerateProgress(p) {
+  $('generate-progress').textContent = `${p.drawn} candidates drawn, ${p.judged} judged by ` +
+    `the solver, ${p.kept} good · ${p.seconds.toFixed(1)} s`;
+}
+
+// The options of the form (the fewest turns left empty: the generator's default); each
+// given option overrides the form. A field that holds no number gives NaN, which
+// optionsFault names; the module says what is out of range.
+function generateOptions(given = {}) {
+  const number = (id, empty = NaN) => {
+    const field = $(id);
+    if (field.validity.badInput) return NaN;
+    return field.value.trim() === '' ? empty : Number(field.value);
+  };
+  const features = [...document.querySelectorAll('#gen-features input:checked')]
+    .map((box) => box.value);
+  return {
+    width: number('gen-width'),
+    height: number('gen-height'),
+    boxes: number('gen-boxes'),
+    players: number('gen-players'),
+    features: features.length ? features.join(',') : 'none',
+    seed: $('gen-seed').value.trim(),
+    minTurns: number('gen-min-turns', 0),
+    candidates: number('gen-candidates'),
+    memoryMB: number('gen-memory'),
+    timeLimit: number('gen-time'),
+    ...given,
+  };
+}
+
+function optionsFault(o) {
+  const names = { width: 'The width', height: 'The height', boxes: 'Boxes', players: 'Players',
+                  minTurns: 'The fewest turns', candidates: 'Candidates', memoryMB: 'Memory' };
+  for (const [key, name] of Object.entries(names)) {
+    if (!Number.isInteger(o[key])) return `${name} is a whole number.`;
+  }
+  if (!/^[0-9]+$/.test(String(o.seed))) return 'The seed is a whole number (0 or more).';
+  if (!(o.timeLimit > 0)) return 'The time limit is a number of seconds above 0.';
+  return '';
+}
+
+// Makes a new map in the worker and adds it at the end of the pack, selected: a Promise
+// of the generator's report, with the new map's number when one was made.
+function generate(given = {}) {
+  if (generating) return Promise.reject(new Error('the generator is already busy'));
+  const options = generateOptions(given);
+  const fault = maps().length >= 255 ? 'A pack holds at most 255 maps.' : optionsFault(options);
+  const verdict = $('generate-verdict');
+  if (fault) {
+    verdict.textContent = fault;
+    verdict.className = 'error';
+    return Promise.resolve({ status: 'error', message: fault });
+  }
+  $('generate').disabled = true;
+  $('generate-cancel').disabled = false;
+  verdict.textContent = '';
+  verdict.className = '';
+  $('generate-progress').textContent = 'starting the generator\u2026';
+  return new Promise((resolve) => {
+    generating = { resolve, options, started: performance.now() };
+    startGenerator().postMessage({ kind: 'generate', ...options });
+  });
+}
+
+function cancelGenerate() {
+  if (!generating) return;
+  generator.terminate();
+  generator = null;
+  finishGenerate({ status: 'cancelled' });
+}
+
+// The map of a pack the generator wrote, as an item of the editor, numbered to follow the
+// pack's maps; null when the text holds none.
+function generatedMap(text) {
+  const parsed = parse(text);
+  const map = parsed.items?.find((item) => item.type === 'map');
+  return map ? { ...map, number: nextNumber() } : null;
+}
+
+function finishGenerate(report) {
+  if (!generating) return;
+  const { resolve, options } = generating;
+  generating = null;
+  $('generate').disabled = false;
+  $('generate-cancel').disabled = true;
+  const verdict = $('generate-verdict');
+  verdict.className = '';
+  $('generate-progress').textContent = report.seconds === undefined ? ''
+    : `${report.drawn} candidates drawn, ${report.judged} judged by the solver · ` +
+      `${Number(report.seconds).toFixed(1)} s`;
+  const map = report.status === 'made' ? generatedMap(report.text) : null;
+  if (map && maps().length < 255) {
+    lastGenerated = report.text;
+    edit(() => {
+      const last = maps().at(-1);
+      items.splice(last ? items.indexOf(last) + 1 : items.length, 0, map);
+      current = maps().indexOf(map);
+    });
+    stopPlayback();
+    verdict.textContent = `Map ${map.number} "${map.name}" generated: ${report.turns} turns, ` +
+      (report.proven ? 'proven shortest'
+        : `not proven shortest (no solution has fewer than ${report.lowerBound} turns)`) +
+      '; its solution is stored.';
+    // The next Generate makes another map; the same seed again makes this one.
+    if (String(options.seed) === $('gen-seed').value.trim() &&
+        BigInt(options.seed) < 999999999999999999n) {
+      $('gen-seed').value = String(BigInt(options.seed) + 1n);
+    }
+    resolve({ ...report, number: map.number });
+    return;
+  }
+  if (report.status === 'cancelled') {
+    verdict.textContent = 'Cancelled.';
+  } else {
+    verdict.textContent = report.status === 'made'
+      ? 'A pack holds at most 255 maps: the map was not added.'
+      : report.status === 'time'
+        ? `No map within the time limit of ${options.timeLimit} s. A longer time limit, ` +
+          'fewer boxes or fewer candidates may give one.'
+        : `No map: ${report.message || 'the generator failed'}.`;
+    verdict.className = 'error';
+  }
+  resolve(report);
+}
+
 // ---- Playing a solution back ------------------------------------------------------------
 
 let playback = null; // {frames, at, timer}
@@ -1077,6 +1229,8 @@ function bindControls() {
   }
   $('solve').addEventListener('click', () => solve(currentMap().number));
   $('solve-cancel').addEventListener('click', cancelSolve);
+  $('generate').addEventListener('click', () => generate());
+  $('generate-cancel').addEventListener('click', cancelGenerate);
   $('pb-first').addEventListener('click', () => stepPlayback(0));
   $('pb-back').addEventListener('click', () => stepPlayback(playback.at - 1));
   $('pb-forward').addEventListener('click', () => stepPlayback(playback.at + 1));
@@ -1169,6 +1323,15 @@ const api = {
       ? 'limit' : report.status;
     return { status, turns: report.turns, moves: report.moves, proven: report.proven };
   },
+  // Makes a map with the form's options, each given one overriding it ({width, height,
+  // boxes, players, features, seed, minTurns, candidates, memoryMB, timeLimit}), as the
+  // Generate button does: the generator's report, with the new map's number when made.
+  async generate(options = {}) {
+    await started;
+    return generate(options);
+  },
+  // The text of the pack the last generation made, as tarvo-pack generate writes it.
+  lastGenerated: () => lastGenerated,
   async packBytes() {
     await started;
     const bytes = packBytes();

@@ -1,7 +1,7 @@
 // The level editor of the web page (index.html#editor) in Debian's Chromium: drawn with
-// the mouse, checked, solved in its worker, played back, saved and opened as a designer
-// does, and the same through window.tarvoEditor. What it saves is compared with what
-// tarvo-pack makes of the same text.
+// the mouse, checked, solved in its worker, played back, saved and opened, maps generated,
+// as a designer does, and the same through window.tarvoEditor. What it saves and generates
+// is compared with what tarvo-pack makes of the same text and options.
 //   ./tarvo web-test   (builds build/ and build-web/ first)
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -274,6 +274,69 @@ describe('the level editor', () => {
     await page.click('#solve-cancel');
     assert.equal(await page.locator('#solve-verdict').innerText(), 'Cancelled.');
     assert.equal(await page.locator('#solve').isEnabled(), true);
+  });
+
+  test('generates a map by the button, the same as tarvo-pack generate with the same options, ' +
+       'adds it at the end of the pack with its solution, and checks it clean', async () => {
+    const file = join(work, 'generated.txt');
+    execFileSync(tarvoPack, ['generate', '--size', '7x6', '--boxes', '2', '--seed', '5', '-o', file],
+                 { stdio: ['ignore', 'ignore', 'ignore'] });
+    const native = readFileSync(file, 'utf8');
+    await page.click('#new-pack');
+    for (const [id, value] of [['#gen-width', '7'], ['#gen-height', '6'], ['#gen-boxes', '2'],
+                               ['#gen-players', '1'], ['#gen-seed', '5'], ['#gen-min-turns', ''],
+                               ['#gen-candidates', '3'], ['#gen-memory', '24']]) {
+      await page.fill(id, value);
+    }
+    await page.click('#generate');
+    await page.waitForFunction(() => /generated/.test(
+      document.getElementById('generate-verdict').textContent), null, { timeout: 60000 });
+    // The pack the generator wrote, byte for byte the command's.
+    assert.equal(await page.evaluate(() => window.tarvoEditor.lastGenerated()), native);
+    // Its map is the pack's second, selected, as the command wrote it, Solution: line and all.
+    const section = /^Map: 1 (.*\n)+?Solution: .*\n/m.exec(native)[0];
+    assert.ok((await editorText()).includes(section.replace('Map: 1 ', 'Map: 2 ')), await editorText());
+    assert.equal(await page.locator('#map-list').inputValue(), '1');
+    assert.match(await page.locator('#generate-verdict').innerText(),
+                 /^Map 2 "Seed 5, 1" generated: \d+ turns, proven shortest/);
+    assert.equal(await page.locator('#gen-seed').inputValue(), '6');
+    const diagnostics = await page.evaluate(() => window.tarvoEditor.check());
+    assert.deepEqual(diagnostics.filter((d) => /^map 2/.test(d.message)), []);
+    // One undo takes it away.
+    await page.click('#undo');
+    assert.equal(await page.locator('#map-list option').count(), 1);
+  });
+
+  test('a generation says plainly why it made no map, and cancels', async () => {
+    const before = await editorText();
+    await page.fill('#gen-width', '4');
+    await page.click('#generate');
+    await page.waitForFunction(() => /No map/.test(
+      document.getElementById('generate-verdict').textContent), null, { timeout: 30000 });
+    assert.equal(await page.locator('#generate-verdict').innerText(),
+                 'No map: the board needs at least 5 x 5 cells.');
+    assert.equal(await page.locator('#generate-verdict').getAttribute('class'), 'error');
+    for (const [id, value, said] of [['#gen-width', '7.5', 'The width is a whole number.'],
+                                     ['#gen-width', '', 'The width is a whole number.'],
+                                     ['#gen-seed', '-3', 'The seed is a whole number (0 or more).']]) {
+      await page.fill(id, value);
+      await page.click('#generate');
+      assert.equal(await page.locator('#generate-verdict').innerText(), said);
+      await page.fill(id, '9');
+    }
+
+    // A long generation is cancelled at once; the page is never blocked meanwhile.
+    for (const [id, value] of [['#gen-width', '14'], ['#gen-height', '12'], ['#gen-boxes', '6']]) {
+      await page.fill(id, value);
+    }
+    await page.click('#generate');
+    await page.waitForFunction(() => /judged/.test(
+      document.getElementById('generate-progress').textContent), null, { timeout: 30000 });
+    assert.equal(await page.evaluate(() => 1 + 1), 2);
+    await page.click('#generate-cancel');
+    assert.equal(await page.locator('#generate-verdict').innerText(), 'Cancelled.');
+    assert.equal(await page.locator('#generate').isEnabled(), true);
+    assert.equal(await editorText(), before);
   });
 
   test('a broken file shows its errors with line and column and changes nothing', async () => {

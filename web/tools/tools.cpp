@@ -1,12 +1,13 @@
 // The level designer's tools in the web page: the text-pack compiler and decompiler, the
 // checks, the solver and the cell pictures, built from the same code as tarvo-pack into a
 // WebAssembly module of their own (no Asyncify: every call runs to its end). The page's
-// editor calls them on its main thread; the solver runs in a Web Worker.
+// editor calls them on its main thread; the solver and the generator run in a Web Worker.
 //
 // Texts go in as UTF-8 and come back as UTF-8 or JSON; a result lives in the module until
 // the next call of the same kind.
 #include <emscripten.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,6 +20,7 @@
 #include "board/loader.h"
 #include "board/pack.h"
 #include "check.h"
+#include "generate.h"
 #include "host/keys.h"
 #include "host/settings.h"
 #include "moves.h"
@@ -221,6 +223,20 @@ EM_JS(void, reportProgress,
                   memoryBytes : bytes
               });
       });
+
+EM_JS(void, reportGenerateProgress, (int drawn, int judged, int kept, double seconds), {
+    if (Module.onGenerateProgress)
+        Module.onGenerateProgress({drawn : drawn, judged : judged, kept : kept, seconds : seconds});
+});
+
+// A seed as the command takes it: a whole number from 0 to kMaxSeed, in digits.
+bool parseSeed(std::string_view text, std::uint64_t& seed) {
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != text.npos)
+        return false;
+    seed = 0;
+    for (char c : text) seed = seed * 10 + std::uint64_t(c - '0');
+    return seed <= generate::kMaxSeed;
+}
 
 } // namespace
 
@@ -441,6 +457,76 @@ EMSCRIPTEN_KEEPALIVE const char* tools_solve(const char* text, int number, doubl
                 std::to_string(r.expanded) + ",\"stored\":" + std::to_string(r.stored) +
                 ",\"seconds\":" + std::to_string(r.seconds) +
                 ",\"peakBytes\":" + std::to_string(r.peakBytes) + "}");
+}
+
+// Makes one map as tarvo-pack generate --count 1 does with the same options (features: a
+// list as --features takes it; seed: its digits; minTurns 0: the default; memoryMegabytes:
+// the solver's budget for a candidate; seconds: the whole run's time limit):
+// {status: "made", text, turns, proven, lowerBound, expanded, drawn, judged, passedOver:
+// {unsolved, tooShort, oneRun, warned, timeNet}, seconds}, where text is the pack the
+// command writes, byte for byte; {status: "time", message, ...the same counts} when the
+// time limit stopped it first; {status: "error", message} for settings that make no map.
+// Progress goes to Module.onGenerateProgress before every candidate.
+EMSCRIPTEN_KEEPALIVE const char* tools_generate(int width, int height, int boxes, int players,
+                                                const char* features, const char* seed,
+                                                int minTurns, int candidates,
+                                                double memoryMegabytes, double seconds) {
+    auto error = [](const std::string& message) {
+        return give("{\"status\":\"error\",\"message\":" + json(message) + "}");
+    };
+    generate::Settings s;
+    s.width = width;
+    s.height = height;
+    s.boxes = boxes;
+    s.players = players;
+    s.minTurns = minTurns;
+    s.candidates = candidates;
+    std::string why;
+    if (!generate::parseFeatures(features, s.features, why)) return error("features: " + why);
+    if (!parseSeed(seed, s.seed))
+        return error("a seed is a whole number from 0 to " + std::to_string(generate::kMaxSeed));
+    if (!(memoryMegabytes >= 1 && memoryMegabytes <= double(generate::kMaxSolverMegabytes)) ||
+        memoryMegabytes != double(std::size_t(memoryMegabytes)))
+        return error("the solver's memory is a whole number of megabytes from 1 to " +
+                     std::to_string(generate::kMaxSolverMegabytes));
+    s.solverBytes = std::size_t(memoryMegabytes) << 20;
+    if (!(seconds >= 0.001 && seconds <= 1e7))
+        return error("the time limit is 0.001 to 10000000 seconds");
+    why = generate::settingsProblem(s);
+    if (!why.empty()) return error(why);
+
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point start = Clock::now();
+    auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    generate::Pack pack = generate::makePack(
+        s, 1,
+        [&](const generate::Progress& p) {
+            reportGenerateProgress(p.drawn, p.judged, p.kept, elapsed());
+            return elapsed() < seconds;
+        },
+        [&] { return seconds - elapsed(); });
+    if (!pack.faults.empty())
+        return error("the generator made a map that the check does not pass (please report "
+                     "this): " +
+                     pack.faults.front());
+    const generate::Progress& t = pack.totals;
+    std::string counts =
+        ",\"drawn\":" + std::to_string(t.drawn) + ",\"judged\":" + std::to_string(t.judged) +
+        ",\"passedOver\":{\"unsolved\":" + std::to_string(t.unsolved) +
+        ",\"tooShort\":" + std::to_string(t.tooShort) + ",\"oneRun\":" + std::to_string(t.oneRun) +
+        ",\"warned\":" + std::to_string(t.warned) + ",\"timeNet\":" + std::to_string(t.timeNet) +
+        "},\"seconds\":" + std::to_string(elapsed());
+    if (pack.maps.empty()) {
+        char message[160];
+        std::snprintf(message, sizeof message, "no map was made within the time limit of %g s",
+                      seconds);
+        return give("{\"status\":\"time\",\"message\":" + json(message) + counts + "}");
+    }
+    const generate::Made& m = pack.maps.front();
+    return give("{\"status\":\"made\",\"text\":" + json(pack.text) + ",\"turns\":" +
+                std::to_string(m.moves.size()) + ",\"proven\":" + (m.proven ? "true" : "false") +
+                ",\"lowerBound\":" + std::to_string(m.lowerBound) +
+                ",\"expanded\":" + std::to_string(m.expanded) + counts + "}");
 }
 
 // Plays moves on map number of a text pack through the game's turn, for playing a

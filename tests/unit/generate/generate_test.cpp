@@ -51,6 +51,8 @@ TEST(GenerateSettings, BoardsThatCannotHoldTheirMapsAreRefused) {
     struct Case {
         int width, height, boxes, players;
         const char* problem; // "" when the settings are good
+        int candidates = 3;
+        int minTurns = 0;
     };
     const Case cases[] = {
         {9, 8, 3, 1, ""},
@@ -60,6 +62,11 @@ TEST(GenerateSettings, BoardsThatCannotHoldTheirMapsAreRefused) {
         {6, 6, 6, 1, "need more room"},
         {9, 8, 3, 5, "players"},
         {9, 8, 0, 1, "at least one box"},
+        {25, 24, 2, 1, "does not fit the playing screen"},
+        {9, 8, 3, 1, "candidates: 1 to 100", 0},
+        {9, 8, 3, 1, "candidates: 1 to 100", 101},
+        {9, 8, 3, 1, "the fewest turns", 3, 100001},
+        {9, 8, 3, 1, "", 100, 100000},
     };
     for (const Case& c : cases) {
         Settings s;
@@ -67,6 +74,8 @@ TEST(GenerateSettings, BoardsThatCannotHoldTheirMapsAreRefused) {
         s.height = c.height;
         s.boxes = c.boxes;
         s.players = c.players;
+        s.candidates = c.candidates;
+        s.minTurns = c.minTurns;
         std::string problem = generate::settingsProblem(s);
         if (*c.problem == 0)
             EXPECT_EQ(problem, "") << c.width << "x" << c.height;
