@@ -8,6 +8,7 @@
 
 #include "board/cells.h"
 #include "solver/analysis.h"
+#include "solver/tuning.h"
 
 using analysis::conveyorDirs;
 using analysis::HoleShape;
@@ -358,31 +359,44 @@ int analysis::connectHoles(const MapFacts& facts, const MapState& board, HoleWay
     // The answer depends on the shape and on the stretch of holeless cells each player
     // stands in, not on the cell itself: worked out once for each.
     HoleShape& shape = ways.shape;
-    std::vector<int>& stretch = ways.stretch;
-    std::unordered_map<std::uint64_t, int>& known = ways.known;
-    if (shape.changed(facts, board) || stretch.size() != cells) {
-        known.clear();
-        stretch.assign(cells, -1);
-        auto holeless = [&](int cell) {
-            return cell >= 0 && facts.cells[std::size_t(cell)].player &&
-                   !HoleShape::openHole(board.cells[std::size_t(cell)]) && !shape.onRay(cell);
-        };
-        std::vector<int>& queue = ways.queue;
-        for (int cell = 0; cell < facts.cellCount; ++cell) {
-            if (stretch[std::size_t(cell)] >= 0 || !holeless(cell)) continue;
-            // The cells reached from cell without crossing a hole, told by cell.
-            queue.assign(1, cell);
-            stretch[std::size_t(cell)] = cell;
-            for (std::size_t i = 0; i < queue.size(); ++i) {
-                for (Dir dir : kDirs) {
-                    int next = neighbour(board, queue[i], dir);
-                    if (!holeless(next) || stretch[std::size_t(next)] >= 0) continue;
-                    stretch[std::size_t(next)] = cell;
-                    queue.push_back(next);
+    if (shape.changed(facts, board) || !ways.current) {
+        const std::vector<std::uint8_t>& signature = shape.signature();
+        ways.signature.assign(signature.begin(), signature.end());
+        auto found = ways.shapes.find(ways.signature);
+        if (found != ways.shapes.end()) {
+            ways.current = &found->second;
+        } else {
+            if (ways.shapes.size() >= tuning::kHoleShapes || ways.answers >= tuning::kHoleAnswers) {
+                ways.shapes.clear();
+                ways.answers = 0;
+            }
+            HoleWays::Known& known = ways.shapes[ways.signature];
+            ways.current = &known;
+            std::vector<std::int16_t>& stretch = known.stretch;
+            stretch.assign(cells, -1);
+            auto holeless = [&](int cell) {
+                return cell >= 0 && facts.cells[std::size_t(cell)].player &&
+                       !HoleShape::openHole(board.cells[std::size_t(cell)]) && !shape.onRay(cell);
+            };
+            std::vector<int>& queue = ways.queue;
+            for (int cell = 0; cell < facts.cellCount; ++cell) {
+                if (stretch[std::size_t(cell)] >= 0 || !holeless(cell)) continue;
+                // The cells reached from cell without crossing a hole, told by cell.
+                queue.assign(1, cell);
+                stretch[std::size_t(cell)] = std::int16_t(cell);
+                for (std::size_t i = 0; i < queue.size(); ++i) {
+                    for (Dir dir : kDirs) {
+                        int next = neighbour(board, queue[i], dir);
+                        if (!holeless(next) || stretch[std::size_t(next)] >= 0) continue;
+                        stretch[std::size_t(next)] = std::int16_t(cell);
+                        queue.push_back(next);
+                    }
                 }
             }
         }
     }
+    const std::vector<std::int16_t>& stretch = ways.current->stretch;
+    std::unordered_map<std::uint64_t, int>& known = ways.current->answers;
     // A player standing in a beam that nothing can switch off is lost with its next turn
     // (a guess: another player might shield it first).
     for (int pos : players) {
@@ -436,6 +450,6 @@ int analysis::connectHoles(const MapFacts& facts, const MapState& board, HoleWay
             for (int c = 0; c < copies; ++c) slots->push_back(int(cell));
         }
     }
-    if (keyed) known.emplace(key, result);
+    if (keyed && known.emplace(key, result).second) ++ways.answers;
     return result;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -59,6 +60,9 @@ class HoleShape {
     // An open hole that no box can reach any more (of the shape taken last): it stays open,
     // and no way leads over it.
     bool sealed(int cell) const { return last_[std::size_t(cell) + 2] & kSealed; }
+    // All that the shape taken last holds, byte for byte: two boards with equal signatures
+    // have the same shape, and every way over one is a way over the other.
+    const std::vector<std::uint8_t>& signature() const { return last_; }
 
   private:
     static constexpr std::uint8_t kSealed = 8;
@@ -103,14 +107,24 @@ struct Spread {
 void spreadOverHoles(const MapFacts& facts, const MapState& board, const HoleShape& shape,
                      std::vector<int>& cost, Spread& room, std::vector<int>* from = nullptr);
 
-// What connectHoles keeps from one board to the next: the shape taken last, the stretches
-// of holeless cells in it, and the answers found on it by the stretches the players stand
-// in (each a function of the shape and those stretches alone); and its tables.
+// What connectHoles keeps from one board to the next: the shape taken last, and for each
+// shape met (by its signature) the stretches of holeless cells in it and the answers found
+// on it by the stretches the players stand in (each a function of the shape and those
+// stretches alone); and its tables. A search comes back to a few shapes again and again,
+// in any order.
 struct HoleWays {
     explicit HoleWays(bool shields) : shape(shields) {}
     HoleShape shape;
-    std::vector<int> stretch; // by cell: the stretch it lies in, told by a cell; -1 for none
-    std::unordered_map<std::uint64_t, int> known;
+    struct Known {
+        std::vector<std::int16_t> stretch; // by cell: its stretch, told by a cell; -1 for none
+        std::unordered_map<std::uint64_t, int> answers;
+    };
+    // Kept within tuning's kHoleShapes and kHoleAnswers: when either is full, all is let
+    // go and found again.
+    std::unordered_map<std::string, Known> shapes;
+    Known* current = nullptr; // the entry of the shape taken last
+    std::size_t answers = 0;  // in all shapes
+    std::string signature;    // room for the key of a lookup
     std::vector<std::vector<int>> tree, seed, from;
     std::vector<char> wanted;
     std::vector<int> players, stretches, queue;

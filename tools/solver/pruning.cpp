@@ -607,7 +607,9 @@ bool exitsWithinReach(const MapFacts& facts, const MapState& board, PruneScratch
     // The boxes that can still move, counted only when they matter.
     int movable = -1;
     auto canMove = [&]() {
-        if (movable < 0) {
+        if (movable < 0 && facts.conveyors) {
+            movable = boxes; // no box counts as frozen where conveyors may carry it
+        } else if (movable < 0) {
             const std::vector<char>& walked = walksNow(facts, board, *room);
             movable = 0;
             for (int cell = 0; cell < facts.cellCount; ++cell) {

@@ -69,6 +69,10 @@ inline constexpr std::size_t kFrozenChain = 8;
 // The most cells of a pocket that a box's question walks before it takes the cell as
 // reachable.
 inline constexpr std::size_t kPocket = 16;
+// The most shapes of open holes whose ways holesToConnect keeps for boards to come, and the
+// most answers on them in all; when either is reached, they are let go and found again.
+inline constexpr std::size_t kHoleShapes = 4096;
+inline constexpr std::size_t kHoleAnswers = 1 << 18;
 // The most boxes that sealedTarget gathers round one closed area.
 inline constexpr std::size_t kMostSealing = 24;
 
