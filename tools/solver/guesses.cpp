@@ -199,12 +199,12 @@ void lastFillable(const MapState& start, const MapFacts& facts, const std::vecto
         auto [box, player] = queue.front();
         queue.pop_front();
         for (Dir dir : kDirs) {
-            int next = neighbour(start, player, dir);
+            int next = facts.next(player, dir);
             if (next != box) {
                 if (free(next, false)) visit(box, next);
                 continue;
             }
-            int ahead = neighbour(start, box, dir);
+            int ahead = facts.next(box, dir);
             if (ahead < 0) continue;
             if (filled[std::size_t(ahead)]) {
                 // A push onto a filled target ends there: only the last box may go there.
@@ -395,7 +395,7 @@ int Estimate::walkNow(const MapState& board, int from, const std::vector<char>& 
             if (cost[std::size_t(cell)] != d) continue;
             if (goal[std::size_t(cell)]) return d;
             for (Dir dir : {Dir::Up, Dir::Down, Dir::Left, Dir::Right}) {
-                int next = neighbour(board, cell, dir);
+                int next = facts_.next(cell, dir);
                 if (next < 0 || !facts_.cells[std::size_t(next)].player) continue;
                 int there = d + stepCost(board.cells[std::size_t(next)]);
                 if (there >= cost[std::size_t(next)]) continue;

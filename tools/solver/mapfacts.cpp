@@ -382,6 +382,12 @@ MapFacts analyseMap(const MapState& start, FactsDepth depth) {
     MapFacts facts;
     facts.cellCount = boardCells(start);
     facts.cells.resize(std::size_t(facts.cellCount));
+    facts.around.resize(std::size_t(facts.cellCount));
+    for (int cell = 0; cell < facts.cellCount; ++cell) {
+        for (Dir dir : {Dir::Up, Dir::Down, Dir::Left, Dir::Right})
+            facts.around[std::size_t(cell)][std::size_t(dir)] =
+                std::int16_t(neighbour(start, cell, dir));
+    }
     for (int cell = 0; cell < facts.cellCount; ++cell) {
         std::uint8_t byte = start.cells[std::size_t(cell)];
         CellFacts& c = facts.cells[std::size_t(cell)];

@@ -6,9 +6,11 @@
 // follow, kept here because it is worked out once for the map.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "board/cells.h"
 #include "board/mapstate.h"
 
 // What one cell can become.
@@ -26,6 +28,14 @@ struct CellFacts {
 struct MapFacts {
     int cellCount = 0;
     std::vector<CellFacts> cells;
+    // By cell: the neighbouring cell in each direction (in the order of Dir), -1 where a
+    // step leaves the board; neighbour's answers, looked up rather than worked out, for
+    // the walks that the rules and guesses take many times a state.
+    std::vector<std::array<std::int16_t, 4>> around;
+    // The cell next to cell in direction dir, as neighbour tells; -1 for cell -1.
+    int next(int cell, Dir dir) const {
+        return cell < 0 ? -1 : around[std::size_t(cell)][std::size_t(dir)];
+    }
     // The registered targets, the cells that can be an exit (open or closed) and the cells
     // a box can ever stand on.
     std::vector<int> targets;

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "board/cells.h"
@@ -53,7 +52,11 @@ struct PruneScratch::Parts {
     std::vector<char> closed, held, started;
     std::vector<int> closedPocket, clusterWalked, clusterQueue;
     std::vector<Cluster> nodes;
-    std::unordered_set<std::uint64_t> expanded;
+    // The player's walks taken up so far, by the boxes held: for each walk its cells as
+    // bits, and the walk taken before it round the same boxes (-1: none).
+    std::unordered_map<std::uint64_t, int> lastWalk;
+    std::vector<int> walkBefore;
+    std::vector<std::uint64_t> walkBits;
     std::unordered_map<std::uint64_t, bool> answers;
 };
 
@@ -122,7 +125,7 @@ bool reachable(const MapFacts& facts, const MapState& board, int cell, const Hel
             if (pos == at) return true;
         }
         for (Dir dir : kDirs) {
-            int next = neighbour(board, at, dir);
+            int next = facts.next(at, dir);
             if (next < 0 || !facts.cells[std::size_t(next)].player || held.has(next) ||
                 std::find(seen.begin(), seen.begin() + long(count), next) !=
                     seen.begin() + long(count))
@@ -147,7 +150,7 @@ bool frozenWith(const MapFacts& facts, const MapState& board, int cell, Held& he
     held.cells[held.count++] = cell;
     bool frozen = true;
     for (auto [one, other] : {std::pair{Dir::Left, Dir::Right}, std::pair{Dir::Up, Dir::Down}}) {
-        int a = neighbour(board, cell, one), b = neighbour(board, cell, other);
+        int a = facts.next(cell, one), b = facts.next(cell, other);
         if (pushPossible(facts, board, a, b, held) || pushPossible(facts, board, b, a, held)) {
             frozen = false;
             break;
@@ -170,7 +173,7 @@ void analysis::markWalks(const MapFacts& facts, const MapState& board, std::vect
     }
     for (std::size_t i = 0; i < queue.size(); ++i) {
         for (Dir dir : kDirs) {
-            int next = neighbour(board, queue[i], dir);
+            int next = facts.next(queue[i], dir);
             if (next < 0 || walked[std::size_t(next)] || !facts.cells[std::size_t(next)].player ||
                 (board.cells[std::size_t(next)] & kBox))
                 continue;
@@ -234,7 +237,7 @@ bool sealingMoves(const MapFacts& facts, const MapState& board, const std::vecto
         // A box on a hole sinks and opens the way by itself.
         if (onHole(board, cell)) return true;
         for (Dir dir : kDirs) {
-            int behind = neighbour(board, cell, opposite(dir)), ahead = neighbour(board, cell, dir);
+            int behind = facts.next(cell, opposite(dir)), ahead = facts.next(cell, dir);
             if (behind < 0 || ahead < 0 || area[std::size_t(behind)] == id ||
                 !facts.cells[std::size_t(behind)].player || !facts.cells[std::size_t(ahead)].box ||
                 holds(behind) || holds(ahead))
@@ -276,7 +279,7 @@ bool sealedOff(const MapFacts& facts, const MapState& board, const std::vector<c
         queue.push_back(target);
         for (std::size_t i = first; i < queue.size(); ++i) {
             for (Dir dir : kDirs) {
-                int next = neighbour(board, queue[i], dir);
+                int next = facts.next(queue[i], dir);
                 if (!open(next) || pocket[std::size_t(next)]) continue;
                 pocket[std::size_t(next)] = id;
                 queue.push_back(next);
@@ -285,7 +288,7 @@ bool sealedOff(const MapFacts& facts, const MapState& board, const std::vector<c
         sealing.clear();
         for (std::size_t i = first; i < queue.size(); ++i) {
             for (Dir dir : kDirs) {
-                int next = neighbour(board, queue[i], dir);
+                int next = facts.next(queue[i], dir);
                 if (next >= 0 && (board.cells[std::size_t(next)] & kBox) &&
                     std::find(sealing.begin(), sealing.end(), next) == sealing.end())
                     sealing.push_back(next);
@@ -351,7 +354,7 @@ bool clusterStuck(const MapFacts& facts, const MapState& board, int cell, PruneS
     };
     for (std::size_t i = 0; i < first.count && first.count < kClusterBoxes; ++i) {
         for (Dir dir : kDirs) {
-            int next = neighbour(board, first.boxes[i], dir);
+            int next = facts.next(first.boxes[i], dir);
             if (next < 0) continue;
             if (board.cells[std::size_t(next)] & kBox) {
                 take(next);
@@ -364,7 +367,7 @@ bool clusterStuck(const MapFacts& facts, const MapState& board, int cell, PruneS
             closed[std::size_t(next)] = 1;
             for (std::size_t k = 0; k < pocket.size() && pocket.size() <= kClosedArea; ++k) {
                 for (Dir step : kDirs) {
-                    int on = neighbour(board, pocket[k], step);
+                    int on = facts.next(pocket[k], step);
                     if (on < 0 || closed[std::size_t(on)] || !facts.cells[std::size_t(on)].player)
                         continue;
                     if (board.cells[std::size_t(on)] & kBox) continue;
@@ -375,7 +378,7 @@ bool clusterStuck(const MapFacts& facts, const MapState& board, int cell, PruneS
             if (pocket.size() > kClosedArea) continue;
             for (int at : pocket) {
                 for (Dir step : kDirs) {
-                    int on = neighbour(board, at, step);
+                    int on = facts.next(at, step);
                     if (on >= 0 && (board.cells[std::size_t(on)] & kBox)) take(on);
                 }
             }
@@ -442,7 +445,7 @@ bool clusterStuck(const MapFacts& facts, const MapState& board, int cell, PruneS
         int smallest = from;
         for (std::size_t i = 0; i < queue.size(); ++i) {
             for (Dir dir : kDirs) {
-                int next = neighbour(board, queue[i], dir);
+                int next = facts.next(queue[i], dir);
                 if (next < 0 || walked[std::size_t(next)] == mark ||
                     !facts.cells[std::size_t(next)].player || held[std::size_t(next)])
                     continue;
@@ -470,26 +473,44 @@ bool clusterStuck(const MapFacts& facts, const MapState& board, int cell, PruneS
     hold(first, 0);
     if (first.count == 0) return answer(false);
     nodes.assign(1, first);
-    // Arrangements are told apart by the smallest cell of the player's walk, found when
-    // they are taken up.
-    std::unordered_set<std::uint64_t>& expanded = room->expanded;
-    expanded.clear();
+    // Arrangements are told apart by the player's walk: one whose boxes were taken up
+    // before with the player somewhere on the walk it had then is the same arrangement,
+    // known without a walk of its own.
+    std::unordered_map<std::uint64_t, int>& lastWalk = room->lastWalk;
+    std::vector<int>& walkBefore = room->walkBefore;
+    std::vector<std::uint64_t>& walkBits = room->walkBits;
+    std::size_t words = (n + 63) / 64;
+    lastWalk.clear();
+    walkBefore.clear();
+    walkBits.clear();
+    auto takenUp = [&](const Cluster& node) {
+        auto found = lastWalk.find(keyOf(node, 0));
+        auto at = std::size_t(node.player);
+        for (int w = found == lastWalk.end() ? -1 : found->second; w >= 0;
+             w = walkBefore[std::size_t(w)]) {
+            if (walkBits[std::size_t(w) * words + at / 64] >> (at % 64) & 1u) return true;
+        }
+        return false;
+    };
     for (std::size_t at = 0; at < nodes.size(); ++at) {
         Cluster node = nodes[at];
+        if (takenUp(node)) continue;
         hold(node, 1);
-        if (!expanded.insert(keyOf(node, walk(node.player, int(at)))).second) {
-            hold(node, 0);
-            continue;
-        }
-        if (expanded.size() > kClusterStates) {
+        walk(node.player, int(at));
+        auto last = lastWalk.try_emplace(keyOf(node, 0), -1).first;
+        walkBefore.push_back(last->second);
+        last->second = int(walkBefore.size()) - 1;
+        walkBits.resize(walkBits.size() + words, 0);
+        std::uint64_t* bits = walkBits.data() + walkBits.size() - words;
+        for (int on : queue) bits[std::size_t(on) / 64] |= std::uint64_t(1) << (on % 64);
+        if (walkBefore.size() > kClusterStates) {
             hold(node, 0);
             return answer(false);
         }
         for (std::size_t i = 0; i < node.count; ++i) {
             int box = node.boxes[i];
             for (Dir dir : kDirs) {
-                int ahead = neighbour(board, box, dir),
-                    behind = neighbour(board, box, opposite(dir));
+                int ahead = facts.next(box, dir), behind = facts.next(box, opposite(dir));
                 // A box pushed where no target can be reached is lost: no box is spare.
                 if (ahead < 0 || behind < 0 || walked[std::size_t(behind)] != int(at) ||
                     held[std::size_t(ahead)] || facts.cells[std::size_t(ahead)].boxToTarget < 0)
@@ -505,7 +526,7 @@ bool clusterStuck(const MapFacts& facts, const MapState& board, int cell, PruneS
                     hold(node, 0);
                     return answer(false);
                 }
-                nodes.push_back(next);
+                if (!takenUp(next)) nodes.push_back(next);
             }
         }
         hold(node, 0);
@@ -580,7 +601,7 @@ bool beamsLeaveEveryWay(const MapFacts& facts, const MapState& board, PruneScrat
     }
     for (std::size_t i = 0; i < queue.size(); ++i) {
         for (Dir dir : kDirs) {
-            int next = neighbour(board, queue[i], dir);
+            int next = facts.next(queue[i], dir);
             if (!open(next) || reached[std::size_t(next)]) continue;
             reached[std::size_t(next)] = 1;
             queue.push_back(next);
