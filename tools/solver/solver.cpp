@@ -237,9 +237,10 @@ class Searcher {
     // Working records for one thread: boards from the start, keys of this map's size, and
     // the tables of enterRoom and deliverBoxes. Reused, never read before written.
     struct Scratch : RegionWalk {
-        Scratch(const MapState& start, const RuleState& startRules, std::size_t keyBytes)
+        Scratch(const MapState& start, const RuleState& startRules, std::size_t keyBytes,
+                const MapFacts& facts)
             : RegionWalk(start, keyBytes), board(start), rules(startRules), key(keyBytes),
-              regionKey(keyBytes) {}
+              regionKey(keyBytes), planner(facts) {}
         MapState board;
         RuleState rules;
         std::vector<std::uint8_t> key, regionKey;
@@ -248,9 +249,10 @@ class Searcher {
         std::vector<char> roomSeen;     // by player's and box's index
         std::vector<int> roomDone;      // the targets reached
         std::vector<char> goal, target; // by cell
+        PushPlanner planner;            // deliverBoxes' plans
         Work* work = nullptr;           // the job's room (expandBatch)
     };
-    Scratch newScratch() const { return {start_, rules_, layout_.bytes()}; }
+    Scratch newScratch() const { return {start_, rules_, layout_.bytes(), facts_}; }
     // Keeps s.next (key s.nextKey), reached from state id by move in turns turns, unless it
     // is lost, hopeless, already stored, or (firstFound onwards) a repeat of a successor
     // of the same expansion.
@@ -531,10 +533,11 @@ void Searcher::deliverBoxes(Look look, std::uint32_t best, const StateStore& sto
         target[std::size_t(cell)] = 1;
         goal[std::size_t(cell)] = !filled(cell) && facts_.fillStage[t] == openStage;
     }
+    s.planner.setBoard(board);
     for (int cell : facts_.boxCells) {
         if (!filled(cell) || target[std::size_t(cell)]) continue;
         int reached = -1;
-        std::string moves = pushPlan(facts_, board, cell, goal, reached);
+        std::string moves = s.planner.plan(cell, goal, reached);
         if (moves.empty()) continue;
         // The plan is played through the game's turn: what it leaves is the successor.
         s.here = board;
