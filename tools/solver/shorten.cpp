@@ -7,6 +7,7 @@
 #include "board/cells.h"
 #include "host/keys.h"
 #include "rules/turn.h"
+#include "solver/mapfacts.h"
 #include "solver/moves.h"
 #include "solver/solver.h"
 #include "solver/statekey.h"
@@ -18,11 +19,30 @@ struct State {
     RuleState rules;
 };
 
+// The keys of the states met: packed by the map's layout into a few bytes, quick to hash
+// and compare; a state that does not fit the layout (the facts allowed too little) keeps
+// its whole bytes, told apart by the first byte.
+class StateKeys {
+  public:
+    explicit StateKeys(const MapState& start)
+        : facts_(analyseMap(start, FactsDepth::Plain)), layout_(start, facts_) {}
+    std::string operator()(const MapState& board, const RuleState& rules) const {
+        std::string key(layout_.bytes() + 1, '\0');
+        if (layout_.encode(board, rules, reinterpret_cast<std::uint8_t*>(key.data()) + 1))
+            return key;
+        return '\1' + turnStateKey(board, rules);
+    }
+
+  private:
+    MapFacts facts_;
+    KeyLayout layout_;
+};
+
 // One pass along moves (a solution from the first of way, whose states way holds, way[i]
 // before moves[i]); the shortened moves, or moves itself when nothing was found.
 std::string shortcutPass(const std::vector<State>& way, const std::vector<std::string>& keys,
-                         const std::string& moves, const SolveClock& clock, double deadline,
-                         std::size_t states) {
+                         const StateKeys& keyOf, const std::string& moves, const SolveClock& clock,
+                         double deadline, std::size_t states) {
     std::size_t n = moves.size();
     // The last time each state is seen on the way: a later visit makes the turns between
     // needless.
@@ -67,7 +87,7 @@ std::string shortcutPass(const std::vector<State>& way, const std::vector<std::s
                 if (outcome == kMapSolved) {
                     end = n;
                 } else if (outcome == kRunning) {
-                    std::string nextKey = turnStateKey(next.board, next.rules);
+                    std::string nextKey = keyOf(next.board, next.rules);
                     if (!seen.insert(nextKey).second) continue;
                     auto found = last.find(nextKey);
                     if (found != last.end()) end = found->second;
@@ -104,6 +124,7 @@ std::string shortcutPass(const std::vector<State>& way, const std::vector<std::s
 std::string shortenSolution(const MapState& start, const RuleState& rules, const std::string& moves,
                             const SolveClock& clock, double deadline, std::size_t states) {
     std::string best = moves;
+    StateKeys keyOf(start);
     for (;;) {
         // The states on the way of the best solution so far, each before its turn.
         std::vector<State> way;
@@ -113,7 +134,7 @@ std::string shortenSolution(const MapState& start, const RuleState& rules, const
         bool solves = false; // best is checked before the first pass, and every shorter one
         for (std::size_t i = 0; i < best.size(); ++i) {
             way.push_back(now);
-            keys.push_back(turnStateKey(now.board, now.rules));
+            keys.push_back(keyOf(now.board, now.rules));
             std::uint16_t key = KeyNone;
             if (!keyFromMoveChar(best[i], key)) return best;
             Outcome outcome = playTurn(now.board, undo, now.rules, key, kNoPack);
@@ -123,7 +144,7 @@ std::string shortenSolution(const MapState& start, const RuleState& rules, const
             }
         }
         if (!solves) return best;
-        std::string shorter = shortcutPass(way, keys, best, clock, deadline, states);
+        std::string shorter = shortcutPass(way, keys, keyOf, best, clock, deadline, states);
         if (shorter.size() >= best.size() || !replaySolves(start, rules, shorter)) return best;
         best = shorter;
     }
