@@ -68,6 +68,32 @@ INSTANTIATE_TEST_SUITE_P(
         // The other box is not moved aside: the walk goes round it.
         PlanCase{"round another box", {"-------", "P-o-o-T", "-------"}, 11, 13, 7}));
 
+// A planner used again, for other boxes and on the next board, plans as a fresh one: what
+// it read off a board and marked in one plan is never taken for the next one's.
+TEST_F(GameTest, APlannerUsedAgainPlansAsAFreshOne) {
+    load({"-------", "P-o-o-T", "-------"});
+    MapFacts facts = analyseMap(board);
+    std::vector<char> goal(std::size_t(facts.cellCount), 0);
+    goal[13] = 1;
+    PushPlanner planner(facts);
+    auto same = [&](int box, std::size_t turns) {
+        int reached = -1, fresh = -1;
+        std::string moves = planner.plan(box, goal, reached);
+        EXPECT_EQ(moves, pushPlan(facts, board, box, goal, fresh)) << "box on " << box;
+        EXPECT_EQ(reached, fresh) << "box on " << box;
+        EXPECT_EQ(moves.size(), turns) << "box on " << box << ": " << moves;
+    };
+    planner.setBoard(board);
+    same(11, 7); // round the box on 9
+    same(9, 0);  // the box on 11 stands in its way, and the walk round is walled off
+    same(11, 7);
+    play("DRRRRU"); // the box on 11 goes up to 4; the player stands on 11
+    ASSERT_TRUE(board.cells[4] & kBox);
+    planner.setBoard(board);
+    same(9, 9); // five steps round to its left, four pushes
+    same(4, 0); // nothing pushes it down from the top row
+}
+
 // A box that can be pushed alone onto a target goes there in one step of the guided
 // search; the solution, a macro among its moves, replays turn by turn.
 TEST_F(GameTest, TheGuidedSearchSolvesByPlansAndReplays) {
