@@ -32,6 +32,18 @@ class StateKeys {
             return key;
         return '\1' + turnStateKey(board, rules);
     }
+    // The key of board and rules, a turn after before, whose key is beforeKey: only the
+    // cells that changed are packed anew.
+    std::string after(const MapState& before, const std::string& beforeKey, const MapState& board,
+                      const RuleState& rules) const {
+        if (beforeKey[0] != '\0') return (*this)(board, rules);
+        std::string key(layout_.bytes() + 1, '\0');
+        if (layout_.encodeChange(before,
+                                 reinterpret_cast<const std::uint8_t*>(beforeKey.data()) + 1, board,
+                                 rules, reinterpret_cast<std::uint8_t*>(key.data()) + 1))
+            return key;
+        return '\1' + turnStateKey(board, rules);
+    }
 
   private:
     MapFacts facts_;
@@ -50,6 +62,7 @@ std::string shortcutPass(const std::vector<State>& way, const std::vector<std::s
     for (std::size_t i = 0; i < n; ++i) last[keys[i]] = i;
     struct Node {
         State state;
+        std::string key;
         int parent;
         char move;
         std::size_t turns;
@@ -73,7 +86,7 @@ std::string shortcutPass(const std::vector<State>& way, const std::vector<std::s
         std::size_t bestGain = 0, bestEnd = 0;
         std::size_t bestNode = 0; // the shortcut's last stored node
         char bestLast = 0;        // and the winning turn after it, when it ends the map
-        nodes.assign(1, {way[i], -1, 0, 0});
+        nodes.assign(1, {way[i], keys[i], -1, 0, 0});
         seen.clear();
         seen.insert(keys[i]);
         for (std::size_t k = 0; k < nodes.size() && nodes.size() < states; ++k) {
@@ -87,11 +100,12 @@ std::string shortcutPass(const std::vector<State>& way, const std::vector<std::s
                 if (outcome == kMapSolved) {
                     end = n;
                 } else if (outcome == kRunning) {
-                    std::string nextKey = keyOf(next.board, next.rules);
+                    std::string nextKey =
+                        keyOf.after(nodes[k].state.board, nodes[k].key, next.board, next.rules);
                     if (!seen.insert(nextKey).second) continue;
                     auto found = last.find(nextKey);
                     if (found != last.end()) end = found->second;
-                    nodes.push_back({next, int(k), move, turns});
+                    nodes.push_back({next, std::move(nextKey), int(k), move, turns});
                 } else {
                     continue;
                 }
