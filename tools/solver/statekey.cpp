@@ -159,11 +159,16 @@ bool KeyLayout::encodeChange(const MapState& before, const std::uint8_t* beforeK
         key[prefixBits_ / 8] =
             std::uint8_t((key[prefixBits_ / 8] & ~mask) | (prefix[prefixBits_ / 8] & mask));
     }
-    // The cells that changed, eight at a time.
+    // The cells that changed, eight at a time (compared as one word each).
     std::size_t cells = fieldOf_.size();
     for (std::size_t at = 0; at < cells; at += 8) {
         std::size_t span = std::min<std::size_t>(8, cells - at);
-        if (std::memcmp(before.cells.data() + at, board.cells.data() + at, span) == 0) continue;
+        if (span == 8) {
+            std::uint64_t was = 0, now = 0;
+            std::memcpy(&was, before.cells.data() + at, 8);
+            std::memcpy(&now, board.cells.data() + at, 8);
+            if (was == now) continue;
+        }
         for (std::size_t index = at; index < at + span; ++index) {
             if (before.cells[index] == board.cells[index]) continue;
             int field = fieldOf_[index];
