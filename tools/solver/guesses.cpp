@@ -132,6 +132,7 @@ struct GuessScratch::Parts {
     std::array<std::vector<int>, kMostStepCost + 1> ring;
     std::vector<char> goal, done;
     std::vector<int> crossed, boxes, targets;
+    std::vector<int> pushes; // boxesAway: by target and box, the pushes from one to the other
     AssignRoom assignment;
 };
 
@@ -491,12 +492,18 @@ int Estimate::boxesAway(const MapState& board, int active, GuessScratch::Parts& 
             approach = approach == 0 ? steps : std::min(approach, steps);
         }
     }
-    auto moves = [&](int target, int box) {
-        int pushes = pushesToTarget(facts_, board, std::size_t(targets[std::size_t(target)]),
-                                    boxes[std::size_t(box)]);
-        return pushes < 0 ? kFar : pushes;
-    };
+    // The assignment reads each pair many times: worked out once each.
     int rows = int(targets.size()), cols = int(boxes.size());
+    std::vector<int>& pushes = room.pushes;
+    pushes.resize(std::size_t(rows * cols));
+    for (int target = 0; target < rows; ++target) {
+        for (int box = 0; box < cols; ++box) {
+            int count = pushesToTarget(facts_, board, std::size_t(targets[std::size_t(target)]),
+                                       boxes[std::size_t(box)]);
+            pushes[std::size_t(target * cols + box)] = count < 0 ? kFar : count;
+        }
+    }
+    auto moves = [&](int target, int box) { return pushes[std::size_t(target * cols + box)]; };
     int assigned = rows <= cols
                        ? cheapestAssignment(rows, cols, moves, room.assignment)
                        : cheapestAssignment(
