@@ -6,12 +6,14 @@
 //   probe_polls=N   stop after N polls (default: only at key 3)
 //   probe_sleep=MS  after drawing, sleep MS milliseconds at once, as a message does
 //   probe_result=N  the result to return (default 0)
+//   probe_heap=N    hold a heap block of N bytes through the whole run (the heap meter's test)
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "host/host.h"
@@ -32,6 +34,7 @@ struct ProbeParameters {
     long polls = -1;
     int sleepMs = 0;
     int result = 0;
+    int heap = 0;
 };
 
 // The picture: known indices at known places, some of them reaching off the screen.
@@ -111,15 +114,22 @@ extern "C" __attribute__((visibility("default"))) int plugin_exec(StartParameter
         int value = _atoi(node->value);
         if (std::strcmp(node->name, "fd_framebuffer") == 0) probe.framebufferFd = value;
         if (std::strcmp(node->name, "fd_rcinput") == 0) probe.remoteFd = value;
-        if (std::strcmp(node->name, "rcblk_rep") == 0) settings.rcblk_rep = std::uint16_t(value / 10);
+        if (std::strcmp(node->name, "rcblk_rep") == 0)
+            settings.rcblk_rep = std::uint16_t(value / 10);
         if (std::strcmp(node->name, "probe_polls") == 0) probe.polls = value;
         if (std::strcmp(node->name, "probe_sleep") == 0) probe.sleepMs = value;
         if (std::strcmp(node->name, "probe_result") == 0) probe.result = value;
+        if (std::strcmp(node->name, "probe_heap") == 0) probe.heap = value;
     }
+    void* held = probe.heap > 0 ? std::malloc(std::size_t(probe.heap)) : nullptr;
+    if (held != nullptr) std::memset(held, 1, std::size_t(probe.heap));
     int screen = FBInitialize(720, 576, 8, probe.framebufferFd);
     int remote = RcInitialize(probe.remoteFd);
     std::printf("probe: FBInitialize=%d RcInitialize=%d\n", screen, remote);
-    if (screen < 0 || remote < 0) return -1;
+    if (screen < 0 || remote < 0) {
+        std::free(held);
+        return -1;
+    }
 
     draw();
     text();
@@ -131,5 +141,6 @@ extern "C" __attribute__((visibility("default"))) int plugin_exec(StartParameter
     actcode = KeyNone;
     RcClose();
     FBClose();
+    std::free(held);
     return probe.result;
 }
