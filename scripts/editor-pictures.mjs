@@ -1,6 +1,6 @@
-// Takes the README's pictures of the level editor: docs/editor.png (map 1 of the built-in
-// pack with a few cells drawn, the check marking one) and docs/editor-solve.png
-// (map 1 solved, its solution played back part of the way).
+// Takes the pictures of the level editor: docs/editor.png for the README (map 1 of the
+// built-in pack with a few cells drawn, the check marking one) and docs/editor-solve.png
+// for docs/editor.md (map 1 solved, its solution played back part of the way).
 //   ./tarvo web-test   (once: builds build-web/ and installs web/'s npm packages)
 //   node scripts/editor-pictures.mjs [FOLDER]   (default docs/)
 import { createRequire } from 'node:module';
