@@ -45,6 +45,16 @@ class StateKeys {
         return '\1' + turnStateKey(board, rules);
     }
 
+    // Whether the state of key differs from that of beforeKey in where player stands
+    // alone, player having stood on cell before.
+    bool onlyMoved(const std::string& beforeKey, const std::string& key, int player,
+                   int cell) const {
+        if (beforeKey[0] != '\0' || key[0] != '\0' || player >= kMaxPlayers) return false;
+        std::string back = key;
+        layout_.placePlayer(reinterpret_cast<std::uint8_t*>(back.data()) + 1, player, cell);
+        return back == beforeKey;
+    }
+
   private:
     MapFacts facts_;
     KeyLayout layout_;
@@ -63,6 +73,7 @@ std::string shortcutPass(const std::vector<State>& way, const std::vector<std::s
     struct Node {
         State state;
         std::string key;
+        int settled; // settledOffSwitches of state; -1 until known
         int parent;
         char move;
         std::size_t turns;
@@ -86,13 +97,21 @@ std::string shortcutPass(const std::vector<State>& way, const std::vector<std::s
         std::size_t bestGain = 0, bestEnd = 0;
         std::size_t bestNode = 0; // the shortcut's last stored node
         char bestLast = 0;        // and the winning turn after it, when it ends the map
-        nodes.assign(1, {way[i], keys[i], -1, 0, 0});
+        nodes.assign(1, {way[i], keys[i], -1, -1, 0, 0});
         seen.clear();
         seen.insert(keys[i]);
         for (std::size_t k = 0; k < nodes.size() && nodes.size() < states; ++k) {
             std::size_t turns = nodes[k].turns + 1;
             if (turns + bestGain >= n - i) break; // nothing shorter lies deeper
-            bool settled = settledOffSwitches(nodes[k].state.board, nodes[k].state.rules);
+            // A state that differs from the one before it in where the active player
+            // stands alone is settled as that one is: the pass weighs no player on quiet
+            // ground.
+            if (nodes[k].settled < 0)
+                nodes[k].settled = settledOffSwitches(nodes[k].state.board, nodes[k].state.rules);
+            bool settled = nodes[k].settled != 0;
+            int active = nodes[k].state.board.activePlayer;
+            int stood =
+                active < kMaxPlayers ? nodes[k].state.board.playerPos[std::size_t(active)] : -1;
             for (char move : movesThatMatter(nodes[k].state.board)) {
                 State next = nodes[k].state;
                 Outcome outcome = playMoveKnowing(next.board, undo, next.rules, move, settled);
@@ -105,7 +124,10 @@ std::string shortcutPass(const std::vector<State>& way, const std::vector<std::s
                     if (!seen.insert(nextKey).second) continue;
                     auto found = last.find(nextKey);
                     if (found != last.end()) end = found->second;
-                    nodes.push_back({next, std::move(nextKey), int(k), move, turns});
+                    int known = keyOf.onlyMoved(nodes[k].key, nextKey, active, stood)
+                                    ? nodes[k].settled
+                                    : -1;
+                    nodes.push_back({next, std::move(nextKey), known, int(k), move, turns});
                 } else {
                     continue;
                 }
