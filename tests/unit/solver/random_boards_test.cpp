@@ -165,19 +165,24 @@ void checkBoard(const Grid& rows, std::size_t mostStates, Tally& tally) {
         }
     }
     if (plain.verdict != Plain::Solved) return;
-    // Along the shortest solution, every rule lets each state through.
+    // Along the shortest solution, every rule lets each state through: asked afresh, and
+    // with one scratch kept along the way, as a search keeps its own.
     MapFacts facts = analyseMap(game.board);
+    PruneScratch kept(facts);
     for (std::size_t turn = 0; turn < plain.moves.size(); ++turn) {
         SCOPED_TRACE(plain.moves + " after " + std::to_string(turn) + " turns");
         ASSERT_EQ(game.outcome, kRunning);
-        EXPECT_TRUE(exitsCanStillOpen(facts, game.board));
-        EXPECT_TRUE(exitsWithinReach(facts, game.board));
-        EXPECT_FALSE(playerLostInHole(facts, game.board));
-        for (int cell = 0; cell < facts.cellCount; ++cell) {
-            if (game.board.cells[std::size_t(cell)] & kBox) {
-                EXPECT_FALSE(clusterStuck(facts, game.board, cell)) << "box on " << cell;
+        for (PruneScratch* scratch : {static_cast<PruneScratch*>(nullptr), &kept}) {
+            EXPECT_TRUE(exitsCanStillOpen(facts, game.board, scratch));
+            EXPECT_TRUE(exitsWithinReach(facts, game.board, scratch));
+            for (int cell = 0; cell < facts.cellCount; ++cell) {
+                if (game.board.cells[std::size_t(cell)] & kBox) {
+                    EXPECT_FALSE(clusterStuck(facts, game.board, cell, scratch))
+                        << "box on " << cell << (scratch ? ", scratch kept" : "");
+                }
             }
         }
+        EXPECT_FALSE(playerLostInHole(facts, game.board));
         game.play(plain.moves.substr(turn, 1));
     }
     EXPECT_EQ(game.outcome, kMapSolved);
