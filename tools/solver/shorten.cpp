@@ -1,7 +1,12 @@
 #include "solver/shorten.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <queue>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "board/cells.h"
@@ -9,6 +14,7 @@
 #include "rules/turn.h"
 #include "solver/mapfacts.h"
 #include "solver/moves.h"
+#include "solver/region.h"
 #include "solver/solver.h"
 #include "solver/statekey.h"
 
@@ -54,6 +60,9 @@ class StateKeys {
         layout_.placePlayer(reinterpret_cast<std::uint8_t*>(back.data()) + 1, player, cell);
         return back == beforeKey;
     }
+
+    const MapFacts& facts() const { return facts_; }
+    const KeyLayout& layout() const { return layout_; }
 
   private:
     MapFacts facts_;
@@ -155,10 +164,147 @@ std::string shortcutPass(const std::vector<State>& way, const std::vector<std::s
     return out;
 }
 
+// One search from the first state to the end through the states near the way: those whose
+// key, the active player's cell left out, differs from that of some state on the way in at
+// most near bytes. It takes a walk of the active player and the turn after it (a push, a
+// key, a step onto a conveyor ...) as one step, cheapest in turns first, and wherever it
+// comes to a state on the way (the active player anywhere in its region) the way's own
+// turns from there finish a solution: the shortest so found, when it is shorter than
+// moves. At most regions regions walked. Moves itself when nothing shorter was found or a
+// key could not be made.
+std::string nearPass(const MapState& start, const StateKeys& keyOf, const std::vector<State>& way,
+                     const std::string& moves, const SolveClock& clock, double deadline,
+                     std::size_t regions, std::size_t near) {
+    std::size_t n = moves.size();
+    if (n == 0) return moves;
+    const MapFacts& facts = keyOf.facts();
+    const KeyLayout& layout = keyOf.layout();
+    std::size_t bytes = layout.bytes();
+    // A key without the active player's cell: its place.
+    auto placeOf = [&](std::vector<std::uint8_t>& key, const MapState& board) {
+        if (board.activePlayer < kMaxPlayers)
+            layout.placePlayer(key.data(), board.activePlayer, -1);
+        return std::string(key.begin(), key.end());
+    };
+    auto standsAt = [](const MapState& board) {
+        return board.activePlayer < kMaxPlayers ? int(board.playerPos[board.activePlayer]) : -1;
+    };
+    // By place, the states on the way that have it.
+    std::unordered_map<std::string, std::vector<std::size_t>> at;
+    std::vector<std::string> places; // each place once
+    std::vector<std::uint8_t> key(bytes);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!layout.encode(way[i].board, way[i].rules, key.data())) return moves;
+        std::string place = placeOf(key, way[i].board);
+        auto& list = at[place];
+        if (list.empty()) places.push_back(place);
+        list.push_back(i);
+    }
+    // The place on the way (its index in places) that place is near, looked for among the
+    // few around the place its parent was near; -1 when none is.
+    std::unordered_map<std::string, int> placeIndex;
+    for (std::size_t p = 0; p < places.size(); ++p) placeIndex.emplace(places[p], int(p));
+    auto nearTheWay = [&](const std::string& place, int around) {
+        auto same = placeIndex.find(place);
+        if (same != placeIndex.end()) return same->second;
+        int from = std::max(0, around - int(tuning::kShortcutAround)),
+            to = std::min(int(places.size()), around + int(tuning::kShortcutAround) + 1);
+        for (int p = from; p < to; ++p) {
+            const std::string& other = places[std::size_t(p)];
+            std::size_t differ = 0;
+            for (std::size_t b = 0; b < bytes && differ <= near; ++b)
+                differ += place[b] != other[b];
+            if (differ <= near) return p;
+        }
+        return -1;
+    };
+
+    struct Node {
+        std::string key; // the whole key of the state
+        int parent;
+        std::string moves; // the turns from the parent's state to this one
+        int near;          // the place on the way it is near
+    };
+    std::vector<Node> nodes;
+    std::unordered_map<std::string, std::size_t> cheapest; // by key: the fewest turns known
+    using Entry = std::pair<std::size_t, std::size_t>;     // turns, node
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+    RegionWalk w(start, bytes);
+    MapState board = start;
+    RuleState rules{};
+    std::vector<std::size_t> depth; // by index into the region: the turns of its walk
+    std::size_t best = n, bestNode = 0;
+    std::string bestTail; // the turns after the best node's state
+    if (!layout.encode(way[0].board, way[0].rules, key.data())) return moves;
+    nodes.push_back({std::string(key.begin(), key.end()), -1, "", 0});
+    cheapest[nodes[0].key] = 0;
+    open.push({0, 0});
+    for (std::size_t expanded = 0; !open.empty() && expanded < regions; ++expanded) {
+        if ((expanded & 63) == 0 && clock.seconds() >= deadline) break;
+        auto [turns, id] = open.top();
+        open.pop();
+        if (turns >= best) break; // nothing shorter lies further
+        if (cheapest[nodes[id].key] < turns) continue;
+        std::vector<std::uint8_t> here(nodes[id].key.begin(), nodes[id].key.end());
+        layout.decode(here.data(), board, rules);
+        auto offer = [&](std::size_t total, std::size_t index, const std::string& after) {
+            if (total < best) {
+                best = total;
+                bestNode = id;
+                bestTail = walkTo(w.region, index) + after;
+            }
+        };
+        depth.assign(1, 0);
+        auto depthOf = [&](std::size_t index) {
+            // The region grows breadth-first and each cell after the one it came from.
+            for (std::size_t c = depth.size(); c < w.region.cells.size(); ++c)
+                depth.push_back(depth[std::size_t(w.region.from[c])] + 1);
+            return depth[index];
+        };
+        bool walked =
+            walkRegion(facts, layout, board, rules, here.data(), w, false,
+                       [&](std::size_t index, char move, Outcome outcome, const RuleState&) {
+                           std::size_t cost = turns + depthOf(index) + 1;
+                           if (outcome == kMapSolved) offer(cost, index, std::string(1, move));
+                           if (outcome != kRunning || cost >= best) return false;
+                           std::string nextKey(w.nextKey.begin(), w.nextKey.end());
+                           auto known = cheapest.find(nextKey);
+                           if (known != cheapest.end() && known->second <= cost) return false;
+                           std::vector<std::uint8_t> next(w.nextKey.begin(), w.nextKey.end());
+                           int nearBy = nearTheWay(placeOf(next, w.next), nodes[id].near);
+                           if (nearBy < 0) return false;
+                           cheapest[nextKey] = cost;
+                           nodes.push_back({std::move(nextKey), int(id),
+                                            walkTo(w.region, index) + move, nearBy});
+                           open.push({cost, nodes.size() - 1});
+                           return false;
+                       });
+        if (!walked) return moves;
+        // The states on the way with this one's place, the active player within the region:
+        // the way's turns from there finish a solution.
+        auto same = at.find(placeOf(here, board));
+        if (same == at.end()) continue;
+        for (std::size_t end : same->second) {
+            int cell = standsAt(way[end].board);
+            int index = cell < 0 ? (standsAt(board) < 0 ? 0 : -1) : w.indexOf[std::size_t(cell)];
+            if (index < 0) continue;
+            offer(turns + depthOf(std::size_t(index)) + (n - end), std::size_t(index),
+                  moves.substr(end));
+        }
+    }
+    if (best >= n) return moves;
+    std::string shortcut(bestTail.rbegin(), bestTail.rend());
+    for (int node = int(bestNode); node > 0; node = nodes[std::size_t(node)].parent)
+        shortcut.append(nodes[std::size_t(node)].moves.rbegin(),
+                        nodes[std::size_t(node)].moves.rend());
+    return {shortcut.rbegin(), shortcut.rend()};
+}
+
 } // namespace
 
 std::string shortenSolution(const MapState& start, const RuleState& rules, const std::string& moves,
-                            const SolveClock& clock, double deadline, std::size_t states) {
+                            const SolveClock& clock, double deadline, std::size_t states,
+                            std::size_t regions) {
     std::string best = moves;
     StateKeys keyOf(start);
     for (;;) {
@@ -180,7 +326,14 @@ std::string shortenSolution(const MapState& start, const RuleState& rules, const
             }
         }
         if (!solves) return best;
+        // Shortcuts of a few turns first, then the search near the way, until neither finds one.
         std::string shorter = shortcutPass(way, keys, keyOf, best, clock, deadline, states);
+        if (shorter.size() < best.size() && replaySolves(start, rules, shorter)) {
+            best = shorter;
+            continue;
+        }
+        shorter =
+            nearPass(start, keyOf, way, best, clock, deadline, regions, tuning::kShortcutNear);
         if (shorter.size() >= best.size() || !replaySolves(start, rules, shorter)) return best;
         best = shorter;
     }

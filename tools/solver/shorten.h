@@ -19,4 +19,5 @@
 // replayed: moves itself when it does not solve the map.
 std::string shortenSolution(const MapState& start, const RuleState& rules, const std::string& moves,
                             const SolveClock& clock, double deadline,
-                            std::size_t states = tuning::kShortcutStates);
+                            std::size_t states = tuning::kShortcutStates,
+                            std::size_t regions = tuning::kShortcutRegions);

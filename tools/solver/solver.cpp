@@ -874,9 +874,11 @@ SolveReport solveMap(const MapState& start, const RuleState& rules, bool optimal
     // A solution of the guided search takes the turns that its guess led it to: shortcuts
     // between the states on its way make it shorter, and give the proof a lower bar. The
     // looks for them are bounded in work (so that the result does not depend on the
-    // machine's speed); the time limit only stops them on a very long solution.
+    // machine's speed); a share of the time left stops them on a very long solution.
     if (any.status == SolveStatus::Solved) {
-        any.moves = shortenSolution(start, rules, any.moves, clock, limits.seconds);
+        double now = clock.seconds();
+        double until = now + std::max(0.0, limits.seconds - now) * kShortenShare;
+        any.moves = shortenSolution(start, rules, any.moves, clock, until);
     }
     report.status = any.status;
     report.moves = any.moves;

@@ -79,5 +79,13 @@ inline constexpr std::size_t kMostSealing = 24;
 // --- The shortening pass (shorten.cpp) ---
 // How much each look for a shortcut may search: the states a look stores.
 inline constexpr std::size_t kShortcutStates = 600;
+// The search near the way: the most regions it walks, how many bytes of a state's key (the
+// active player's cell left out) may differ from those of a state on the way, and among how
+// many states on the way around its parent's such a state is looked for.
+inline constexpr std::size_t kShortcutRegions = 100000;
+inline constexpr std::size_t kShortcutNear = 2;
+inline constexpr std::size_t kShortcutAround = 8;
+// The share of the time left once a solution is found that shortening it may take.
+inline constexpr double kShortenShare = 0.5;
 
 } // namespace tuning

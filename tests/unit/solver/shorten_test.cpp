@@ -28,6 +28,10 @@ TEST(ShortenSolution, LeavesOutDetours) {
         std::string moves = shortenSolution(game.board, game.rules, c.moves, SolveClock(), 3600);
         EXPECT_EQ(moves.size(), shortest.moves.size()) << c.what << ": " << moves;
         EXPECT_TRUE(replaySolves(game.board, game.rules, moves)) << c.what << ": " << moves;
+        // The search near the way alone, with the looks of a few turns kept to one state.
+        moves = shortenSolution(game.board, game.rules, c.moves, SolveClock(), 3600, 1);
+        EXPECT_EQ(moves.size(), shortest.moves.size()) << c.what << " near the way: " << moves;
+        EXPECT_TRUE(replaySolves(game.board, game.rules, moves)) << c.what << ": " << moves;
     }
 }
 
