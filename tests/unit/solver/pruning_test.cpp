@@ -155,6 +155,36 @@ TEST(HolesToConnect, EachHoleCountsOnceForTheTreeThatJoinsEveryPlayerAndAnExit) 
     }
 }
 
+// A search's scratch keeps the ways of every shape it met: boards that come back to a shape,
+// with the players in other stretches of it, get the answers of a fresh look.
+TEST(HolesToConnect, AScratchAnswersAsAFreshLookWhateverCameBefore) {
+    const Grid boards[] = {
+        {"Po.-o.E"},              // two holes on the way
+        {"-o.Po.E"},              // the same shape, the player past the first hole
+        {"Po.-o.E"}, {"--_Po.E"}, // the first hole filled: another shape
+        {"-o.Po.E"}, {"P-_-o.E"},
+    };
+    TestGame start;
+    start.load(boards[0]);
+    MapFacts facts = analyseMap(start.board);
+    PruneScratch prune(facts);
+    GuessScratch guess(facts);
+    for (const Grid& rows : boards) {
+        TestGame game;
+        game.load(rows);
+        const std::string& what = rows[0];
+        int fresh = holesToConnect(facts, game.board);
+        EXPECT_EQ(holesToConnect(facts, game.board, &prune), fresh) << what;
+        EXPECT_EQ(holesToConnect(facts, game.board, true, &guess),
+                  holesToConnect(facts, game.board, true))
+            << what;
+    }
+    TestGame past;
+    past.load(boards[1]);
+    EXPECT_EQ(holesToConnect(facts, start.board, &prune), 2);
+    EXPECT_EQ(holesToConnect(facts, past.board, &prune), 1);
+}
+
 // With shields, a beam that no laser switch can turn off counts as well, as the boxes of
 // the shield that keeps it off the way (a guess for the guide, not a bound).
 TEST(HolesToConnect, WithShieldsABeamAcrossTheWayCostsItsShield) {
