@@ -19,10 +19,12 @@ inline constexpr std::size_t kShortestBatch = 1024;
 // solution, whose length then bounds the proof. The look ends as soon as it finds one; on
 // a map where it takes long, a solution is worth more than a tighter bound.
 inline constexpr double kFirstLookShare = 0.5;
-// The share of the guided search's time that it first looks narrowly, and the batches of
-// states in each turn that the narrow looks take: counted in work, not time, so that what
-// they find does not depend on the speed of the machine.
-inline constexpr double kNarrowShare = 0.5;
+// The share of the guided search's time that it first looks narrowly (the wide look, which
+// alone can show a map unsolvable, has the rest; most maps that any look solves, a narrow
+// one solves first), and the batches of states in each turn that the narrow looks take:
+// counted in work, not time, so that what they find does not depend on the speed of the
+// machine.
+inline constexpr double kNarrowShare = 0.9;
 inline constexpr std::uint64_t kSliceBatches = 8;
 // On a map with more than one player, the turns that the first narrow looks take before
 // the relay look joins them.
