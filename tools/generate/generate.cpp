@@ -13,6 +13,7 @@
 #include "rules/turn.h"
 #include "screen.h"
 #include "solver/solver.h"
+#include "solver/tuning.h"
 #include "textpack.h"
 
 namespace generate {
@@ -447,9 +448,13 @@ struct Verdict {
 };
 
 // A solve that ends within this share of its time reached none of the solver's
-// deadlines (the first comes at a quarter of it), so its result is the same on any
-// machine; one that takes longer may not be.
+// deadlines, so its result is the same on any machine; one that takes longer may not be.
 constexpr double kSureShare = 0.24;
+// The solver's first deadlines: the end of the narrow looks of a search for the shortest
+// solution, and the end of the shortening of a solution found at once.
+static_assert(kSureShare < tuning::kFirstLookShare * tuning::kNarrowShare &&
+                  kSureShare < tuning::kShortenShare,
+              "a solve that counts as sure must end before the solver's first deadline");
 
 Verdict judge(const Settings& s, int index, const Board& b, const SecondsLeft& secondsLeft) {
     Verdict v;
