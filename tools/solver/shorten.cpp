@@ -241,7 +241,8 @@ std::string nearPass(const MapState& start, const StateKeys& keyOf, const std::v
     open.push({0, 0});
     for (std::size_t expanded = 0; !open.empty() && expanded < regions; ++expanded) {
         if ((expanded & 63) == 0 && clock.seconds() >= deadline) break;
-        auto [turns, id] = open.top();
+        // Named copies, not a structured binding: the lambdas below capture them.
+        const std::size_t turns = open.top().first, id = open.top().second;
         open.pop();
         if (turns >= best) break; // nothing shorter lies further
         if (cheapest[nodes[id].key] < turns) continue;
