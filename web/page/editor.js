@@ -770,25 +770,35 @@ function nameItem(type) {
 
 // ---- Solving ----------------------------------------------------------------------------
 
-let worker = null;
-let solving = null; // {resolve, started}
-
-function startWorker() {
-  if (!worker) {
-    worker = new Worker('solver-worker.js');
-    worker.onmessage = ({ data }) => {
-      if (data.type === 'progress') showProgress(data.progress);
-      else finishSolve(data.report);
-    };
-    worker.onerror = (event) => {
-      event.preventDefault();
-      finishSolve({ status: 'error', message: `the solver stopped: ${event.message}` });
-      worker.terminate();
-      worker = null;
-    };
-  }
-  return worker;
+// A Web Worker of solver-worker.js, started when a message is first posted and started
+// afresh after stop (a cancel) or a failure; its progress and its last report go to the
+// two handlers. what names it in the report of a failure.
+function workerSlot(what, onProgress, onReport) {
+  let running = null;
+  const stop = () => {
+    if (running) running.terminate();
+    running = null;
+  };
+  const post = (message) => {
+    if (!running) {
+      running = new Worker('solver-worker.js');
+      running.onmessage = ({ data }) => {
+        if (data.type === 'progress') onProgress(data.progress);
+        else onReport(data.report);
+      };
+      running.onerror = (event) => {
+        event.preventDefault();
+        stop();
+        onReport({ status: 'error', message: `the ${what} stopped: ${event.message}` });
+      };
+    }
+    running.postMessage(message);
+  };
+  return { post, stop };
 }
+
+const solver = workerSlot('solver', showProgress, finishSolve);
+let solving = null; // {resolve, started}
 
 function showProgress(p) {
   $('solve-progress').textContent =
@@ -811,14 +821,13 @@ function solve(number, options = {}) {
   stopPlayback();
   return new Promise((resolve) => {
     solving = { resolve, number, text, optimal, timeLimit, memoryMB };
-    startWorker().postMessage({ text, number, timeLimit, optimal, memoryMB });
+    solver.post({ text, number, timeLimit, optimal, memoryMB });
   });
 }
 
 function cancelSolve() {
   if (!solving) return;
-  worker.terminate();
-  worker = null;
+  solver.stop();
   finishSolve({ status: 'cancelled' });
 }
 
@@ -868,26 +877,9 @@ function finishSolve(report) {
 
 // The generator of tarvo-pack runs in a worker of its own (solver-worker.js again), so that
 // a solve and a generation never wait for each other; cancelling ends that worker.
-let generator = null;
+const generator = workerSlot('generator', showGenerateProgress, finishGenerate);
 let generating = null; // {resolve, started}
 let lastGenerated = null; // the text of the pack the last generation made
-
-function startGenerator() {
-  if (!generator) {
-    generator = new Worker('solver-worker.js');
-    generator.onmessage = ({ data }) => {
-      if (data.type === 'progress') showGenerateProgress(data.progress);
-      else finishGenerate(data.report);
-    };
-    generator.onerror = (event) => {
-      event.preventDefault();
-      generator.terminate();
-      generator = null;
-      finishGenerate({ status: 'error', message: `the generator stopped: ${event.message}` });
-    };
-  }
-  return generator;
-}
 
 function showGenerateProgress(p) {
   $('generate-progress').textContent = `${p.drawn} candidates drawn, ${p.judged} judged by ` +
@@ -950,14 +942,13 @@ function generate(given = {}) {
   $('generate-progress').textContent = 'starting the generator\u2026';
   return new Promise((resolve) => {
     generating = { resolve, options, started: performance.now() };
-    startGenerator().postMessage({ kind: 'generate', ...options });
+    generator.post({ kind: 'generate', ...options });
   });
 }
 
 function cancelGenerate() {
   if (!generating) return;
-  generator.terminate();
-  generator = null;
+  generator.stop();
   finishGenerate({ status: 'cancelled' });
 }
 
