@@ -392,7 +392,8 @@ void Searcher::offer(Look look, std::uint32_t best, const StateStore& store, Sta
     found.hash = hashKey(packed, keyBytes);
     StateId seen = store.find(packed, found.hash);
     if (seen != kNoState && !(mode == Mode::Shortest && turns < store.turns(seen))) return;
-    int bound = bound_(s.next);
+    // The guided search asks the bound only whether an exit can still be reached.
+    int bound = mode == Mode::Shortest ? bound_(s.next) : bound_.walksAndDetour(s.next);
     if (mode == Mode::Shortest) {
         if (std::uint64_t(turns) + std::uint64_t(bound) >= best) return;
         found.figure = int(turns) + bound;
