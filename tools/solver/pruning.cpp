@@ -137,13 +137,35 @@ bool reachable(const MapFacts& facts, const MapState& board, int cell, const Hel
     return false;
 }
 
-// Whether a player on cell behind can ever push the box in front of it onto cell ahead.
-bool pushPossible(const MapFacts& facts, const MapState& board, int behind, int ahead, Held& held) {
+// Whether fixedBox holds for a cell beside the box being asked about, worked out at most
+// once for the question: both pushes along a line ask it of both cells, and the held boxes
+// are the same for both (the answer is a function of the cell and the held boxes alone).
+class FixedOnce {
+  public:
+    FixedOnce(const MapFacts& facts, const MapState& board, int cell, Held& held)
+        : facts_(facts), board_(board), cell_(cell), held_(held) {}
+    bool operator()() {
+        if (known_ < 0) known_ = fixedBox(facts_, board_, cell_, held_) ? 1 : 0;
+        return known_ == 1;
+    }
+
+  private:
+    const MapFacts& facts_;
+    const MapState& board_;
+    int cell_;
+    Held& held_;
+    int known_ = -1;
+};
+
+// Whether a player on cell behind can ever push the box in front of it onto cell ahead;
+// fixedBehind and fixedAhead tell whether a box stands fixed on those cells.
+bool pushPossible(const MapFacts& facts, const MapState& board, int behind, int ahead, Held& held,
+                  FixedOnce& fixedBehind, FixedOnce& fixedAhead) {
     return behind >= 0 && ahead >= 0 && facts.cells[std::size_t(behind)].player &&
            facts.cells[std::size_t(ahead)].box &&
            (!held.deadAhead || facts.cells[std::size_t(ahead)].boxToTarget >= 0) &&
-           !held.has(behind) && reachable(facts, board, behind, held) &&
-           !fixedBox(facts, board, behind, held) && !fixedBox(facts, board, ahead, held);
+           !held.has(behind) && reachable(facts, board, behind, held) && !fixedBehind() &&
+           !fixedAhead();
 }
 
 bool frozenWith(const MapFacts& facts, const MapState& board, int cell, Held& held) {
@@ -151,7 +173,9 @@ bool frozenWith(const MapFacts& facts, const MapState& board, int cell, Held& he
     bool frozen = true;
     for (auto [one, other] : {std::pair{Dir::Left, Dir::Right}, std::pair{Dir::Up, Dir::Down}}) {
         int a = facts.next(cell, one), b = facts.next(cell, other);
-        if (pushPossible(facts, board, a, b, held) || pushPossible(facts, board, b, a, held)) {
+        FixedOnce fixedA(facts, board, a, held), fixedB(facts, board, b, held);
+        if (pushPossible(facts, board, a, b, held, fixedA, fixedB) ||
+            pushPossible(facts, board, b, a, held, fixedB, fixedA)) {
             frozen = false;
             break;
         }

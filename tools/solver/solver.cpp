@@ -227,6 +227,15 @@ class Searcher {
         int parent;
         char move;
     };
+    // A turn from a cell of a region that does more than walk it, kept until the region is
+    // known to be new: the region's cell it was taken from, the move, what it led to.
+    struct Event {
+        std::size_t index;
+        char move;
+        Outcome outcome;
+        RuleState after;
+        MapState next;
+    };
     // A job's room for the pruning rules and the guesses: buffers used again from one state
     // to the next, and answers kept for the states to come, for the whole solve.
     struct Work {
@@ -245,12 +254,14 @@ class Searcher {
         RuleState rules;
         std::vector<std::uint8_t> key, regionKey;
         std::vector<RoomNode> roomNodes;
-        std::vector<int> roomIndex;     // by cell: its index among the cells allowed
-        std::vector<char> roomSeen;     // by player's and box's index
-        std::vector<int> roomDone;      // the targets reached
-        std::vector<char> goal, target; // by cell
-        PushPlanner planner;            // deliverBoxes' plans
-        Work* work = nullptr;           // the job's room (expandBatch)
+        std::vector<int> roomIndex;          // by cell: its index among the cells allowed
+        std::vector<char> roomSeen;          // by player's and box's index
+        std::vector<int> roomDone;           // the targets reached
+        std::vector<char> goal, target;      // by cell
+        PushPlanner planner;                 // deliverBoxes' plans
+        Work* work = nullptr;                // the job's room (expandBatch)
+        std::vector<Event> events;           // expand: the events of the region walked
+        std::vector<std::uint8_t> eventKeys; // and the key after each
     };
     Scratch newScratch() const { return {start_, rules_, layout_.bytes(), facts_}; }
     // Keeps s.next (key s.nextKey), reached from state id by move in turns turns, unless it
@@ -444,7 +455,7 @@ void Searcher::expand(Look look, std::uint32_t best, const StateStore& store,
     const std::uint8_t* key = store.key(id);
     layout_.decode(key, s.board, s.rules);
     std::uint32_t turns = store.turns(id) + 1;
-    std::size_t firstFound = share.found.size(), firstKey = share.keys.size();
+    std::size_t firstFound = share.found.size();
     if (mode == Mode::Shortest) {
         ++share.expanded;
         char moves[kMaxMoves];
@@ -465,32 +476,16 @@ void Searcher::expand(Look look, std::uint32_t best, const StateStore& store,
         return;
     }
     s.key.assign(key, key + keyBytes);
-    int entrance = facts_.roomEntrance;
+    // The region is walked first and its events kept; only when it was not expanded before
+    // are they offered, for the rules and the guess cost far more than the walk.
+    s.events.clear();
+    s.eventKeys.clear();
     bool walked = walkRegion(
         facts_, layout_, s.board, s.rules, key, s, mode == Mode::Narrow || mode == Mode::Novel,
         [&](std::size_t index, char move, Outcome outcome, const RuleState& after) {
-            offer(look, best, store, id, s, outcome, move, turns, share.found.size(), share);
-            // A box pushed onto the room's entrance goes on to a target as one move too.
-            if (outcome != kRunning || entrance < 0 ||
-                (s.here.cells[std::size_t(entrance)] & kBox) ||
-                !(s.next.cells[std::size_t(entrance)] & kBox))
-                return false;
-            MapState entered = s.next;
-            enterRoom(entered, after, s,
-                      [&](const MapState& board, const RuleState& rules, const std::string& tail) {
-                          s.next = board;
-                          if (!layout_.encode(board, rules, s.nextKey.data())) {
-                              s.fault = true;
-                              return;
-                          }
-                          std::size_t before = share.found.size();
-                          offer(look, best, store, id, s, kRunning, kMacroMove,
-                                turns + std::uint32_t(tail.size()), before, share);
-                          if (share.found.size() == before) return;
-                          share.found.back().macro = int(share.macros.size());
-                          share.macros.push_back(walkTo(s.region, index) + move + tail);
-                      });
-            return s.fault;
+            s.events.push_back({index, move, outcome, after, s.next});
+            s.eventKeys.insert(s.eventKeys.end(), s.nextKey.begin(), s.nextKey.end());
+            return false;
         });
     if (!walked) {
         share.fault = true;
@@ -501,10 +496,49 @@ void Searcher::expand(Look look, std::uint32_t best, const StateStore& store,
     if (s.region.connected && s.region.cells[0] >= 0) {
         layout_.placePlayer(s.regionKey.data(), s.board.activePlayer, s.region.smallest);
     }
-    if (regions.find(s.regionKey.data(), hashKey(s.regionKey.data(), keyBytes)) != kNoState) {
-        // Reached before from another cell of the same region: nothing new.
-        share.found.resize(firstFound);
-        share.keys.resize(firstKey);
+    // Reached before from another cell of the same region: nothing new.
+    if (regions.find(s.regionKey.data(), hashKey(s.regionKey.data(), keyBytes)) != kNoState) return;
+    int entrance = facts_.roomEntrance;
+    int active = s.board.activePlayer;
+    bool placed = active < kMaxPlayers && s.board.playerPos[std::size_t(active)] >= 0;
+    // Offers the event kept at e: the board before it (the region's cell) in s.here, the
+    // board after it in s.next and its key in s.nextKey, as the walk left them then.
+    auto offerEvent = [&](const Event& event, std::size_t e) {
+        std::size_t index = event.index;
+        char move = event.move;
+        Outcome outcome = event.outcome;
+        const RuleState& after = event.after;
+        s.here = s.board;
+        if (placed) s.here.playerPos[std::size_t(active)] = std::int16_t(s.region.cells[index]);
+        s.next = event.next;
+        std::copy_n(s.eventKeys.begin() + long(e * keyBytes), keyBytes, s.nextKey.begin());
+        offer(look, best, store, id, s, outcome, move, turns, share.found.size(), share);
+        // A box pushed onto the room's entrance goes on to a target as one move too.
+        if (outcome != kRunning || entrance < 0 || (s.here.cells[std::size_t(entrance)] & kBox) ||
+            !(s.next.cells[std::size_t(entrance)] & kBox))
+            return false;
+        MapState entered = s.next;
+        enterRoom(entered, after, s,
+                  [&](const MapState& board, const RuleState& rules, const std::string& tail) {
+                      s.next = board;
+                      if (!layout_.encode(board, rules, s.nextKey.data())) {
+                          s.fault = true;
+                          return;
+                      }
+                      std::size_t before = share.found.size();
+                      offer(look, best, store, id, s, kRunning, kMacroMove,
+                            turns + std::uint32_t(tail.size()), before, share);
+                      if (share.found.size() == before) return;
+                      share.found.back().macro = int(share.macros.size());
+                      share.macros.push_back(walkTo(s.region, index) + move + tail);
+                  });
+        return s.fault;
+    };
+    for (std::size_t e = 0; e < s.events.size(); ++e) {
+        if (offerEvent(s.events[e], e)) break;
+    }
+    if (s.fault) {
+        share.fault = true;
         return;
     }
     ++share.expanded;
