@@ -113,14 +113,16 @@ bool fixedBox(const MapFacts& facts, const MapState& board, int cell, Held& held
 
 // Whether a player can ever stand on cell while the held boxes stay: a walk from there
 // over cells that a player can stand on, round the held boxes (any other box may move
-// away), finds a player, or more cells than a small pocket has.
+// away), finds a player, or more cells than a small pocket has. A cell where the players
+// walk now leads to one of them over such cells (no box, held or not, stands on the way),
+// so the walk stops there too: it would find the player or outgrow the pocket.
 bool reachable(const MapFacts& facts, const MapState& board, int cell, const Held& held) {
-    if ((*held.walked)[std::size_t(cell)]) return true;
     std::array<int, kPocket + 4> seen{};
     std::size_t count = 0;
     seen[count++] = cell;
     for (std::size_t i = 0; i < count; ++i) {
         int at = seen[i];
+        if ((*held.walked)[std::size_t(at)]) return true;
         for (std::int16_t pos : board.playerPos) {
             if (pos == at) return true;
         }
