@@ -1,5 +1,7 @@
 #include "solver/mapfacts.h"
 
+#include "solver/ties.h"
+
 #include <algorithm>
 #include <deque>
 #include <utility>
@@ -440,6 +442,7 @@ MapFacts analyseMap(const MapState& start, FactsDepth depth) {
     stageTargets(start, facts);
     findRoom(start, facts);
     measureSides(start, facts);
+    facts.cellTie = cellTies(start, facts);
     return facts;
 }
 

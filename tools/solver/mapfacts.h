@@ -28,6 +28,9 @@ struct CellFacts {
 struct MapFacts {
     int cellCount = 0;
     std::vector<CellFacts> cells;
+    // By cell: the value by which the search breaks ties between cells (cellTies, ties.h),
+    // the same however the board is turned or mirrored.
+    std::vector<std::uint64_t> cellTie;
     // By cell: the neighbouring cell in each direction (in the order of Dir), -1 where a
     // step leaves the board; neighbour's answers, looked up rather than worked out, for
     // the walks that the rules and guesses take many times a state.

@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -89,7 +90,8 @@ std::string PushPlanner::plan(int box, const std::vector<char>& goal, int& reach
             int& seen = seen_[std::size_t(at) * 4 + std::size_t(side)];
             if (seen == plans_) continue;
             seen = plans_;
-            nodes_.push_back({at, side, parent});
+            nodes_.push_back(
+                {at, side, parent, parent < 0 ? 0 : nodes_[std::size_t(parent)].pushes + 1});
         }
     };
     reach(origin_, board.playerPos[std::size_t(active_)], -1);
@@ -99,8 +101,25 @@ std::string PushPlanner::plan(int box, const std::vector<char>& goal, int& reach
         int to = facts_.next(node.box, push);
         if (!boxMayStand(to)) continue;
         if (goal[std::size_t(to)]) {
-            reached = to;
-            return moves(int(i), push);
+            std::size_t best = i;
+            if (facts_.cellTie.size() == std::size_t(facts_.cellCount)) {
+                // The other plans of as few pushes: the lowest ties of the box's cell and
+                // the player's, both the same however the board is turned.
+                auto tie = [&](std::size_t n) {
+                    int at = facts_.next(nodes_[n].box, opposite(nodes_[n].side));
+                    return std::pair(facts_.cellTie[std::size_t(at)],
+                                     facts_.cellTie[std::size_t(nodes_[n].box)]);
+                };
+                for (std::size_t j = i + 1; j < nodes_.size() && nodes_[j].pushes == node.pushes;
+                     ++j) {
+                    int ahead = facts_.next(nodes_[j].box, opposite(nodes_[j].side));
+                    if (ahead >= 0 && goal[std::size_t(ahead)] && boxMayStand(ahead) &&
+                        tie(j) < tie(best))
+                        best = j;
+                }
+            }
+            reached = facts_.next(nodes_[best].box, opposite(nodes_[best].side));
+            return moves(int(best), opposite(nodes_[best].side));
         }
         std::uint8_t byte = board.cells[std::size_t(to)];
         if ((byte & kTileMask) == Hole && !(byte & kBox)) continue; // it fills the hole

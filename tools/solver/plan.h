@@ -24,7 +24,9 @@ class PushPlanner {
     // Plans from now on are made on board, which must stay as it is while they are.
     void setBoard(const MapState& board);
     // The moves (as `sim --moves` spells them) that take the box on cell box to a cell
-    // marked in goal (by cell), with that cell in reached; empty when no plan is found.
+    // marked in goal (by cell), with that cell in reached; empty when no plan is found. Of
+    // the plans with the fewest pushes, the one that leaves the box, then the player, on
+    // the cells of the lowest ties (facts.cellTie), whichever way the board is turned.
     std::string plan(int box, const std::vector<char>& goal, int& reached);
 
   private:
@@ -37,6 +39,7 @@ class PushPlanner {
         int box;
         Dir side; // where the player stands, seen from the box
         int parent;
+        int pushes; // the pushes that brought the box here
     };
     const MapFacts& facts_;
     const MapState* board_ = nullptr;

@@ -50,7 +50,7 @@ struct PruneScratch::Parts {
     analysis::HoleWays ways{false};
     // clusterStuck: its walks, the arrangements of its boxes, and the answers kept.
     std::vector<char> closed, held, started;
-    std::vector<int> closedPocket, clusterWalked, clusterQueue;
+    std::vector<int> closedPocket, clusterWalked, clusterQueue, clusterAround;
     std::vector<Cluster> nodes;
     // The player's walks taken up so far, by the boxes held: for each walk its cells as
     // bits, and the walk taken before it round the same boxes (-1: none).
@@ -366,6 +366,7 @@ bool clusterStuck(const MapFacts& facts, const MapState& board, int cell, PruneS
     if (boxes > facts.targets.size()) return false;
     // The boxes beside one taken, and those round a small pocket beside it that the player
     // cannot reach now (boxes as walls), from the box on cell on.
+    std::size_t n = std::size_t(facts.cellCount);
     Cluster first;
     first.boxes[first.count++] = std::int16_t(cell);
     Room room(facts, scratch);
@@ -373,17 +374,24 @@ bool clusterStuck(const MapFacts& facts, const MapState& board, int cell, PruneS
     std::vector<char>& closed = room->closed;
     std::vector<int>& pocket = room->closedPocket;
     closed.assign(std::size_t(facts.cellCount), 0);
+    // The boxes found round each box are taken in the order of their cells' ties, not of
+    // the directions, so that the same boxes are taken however the board is turned; a
+    // pocket is small by its size alone (kBig: a cell of a pocket found too large).
+    constexpr char kBig = 2;
+    std::vector<int>& around = room->clusterAround;
     auto take = [&](int at) {
         auto end = first.boxes.begin() + long(first.count);
         if (first.count < kClusterBoxes && std::find(first.boxes.begin(), end, at) == end)
             first.boxes[first.count++] = std::int16_t(at);
     };
+    bool tied = facts.cellTie.size() == n;
     for (std::size_t i = 0; i < first.count && first.count < kClusterBoxes; ++i) {
+        around.clear();
         for (Dir dir : kDirs) {
             int next = facts.next(first.boxes[i], dir);
             if (next < 0) continue;
             if (board.cells[std::size_t(next)] & kBox) {
-                take(next);
+                around.push_back(next);
                 continue;
             }
             if (!facts.cells[std::size_t(next)].player || walkedNow[std::size_t(next)] ||
@@ -391,27 +399,37 @@ bool clusterStuck(const MapFacts& facts, const MapState& board, int cell, PruneS
                 continue;
             pocket.assign(1, next);
             closed[std::size_t(next)] = 1;
-            for (std::size_t k = 0; k < pocket.size() && pocket.size() <= kClosedArea; ++k) {
+            bool big = false;
+            for (std::size_t k = 0; k < pocket.size() && !big; ++k) {
                 for (Dir step : kDirs) {
                     int on = facts.next(pocket[k], step);
-                    if (on < 0 || closed[std::size_t(on)] || !facts.cells[std::size_t(on)].player)
-                        continue;
-                    if (board.cells[std::size_t(on)] & kBox) continue;
+                    if (on < 0 || !facts.cells[std::size_t(on)].player) continue;
+                    if (closed[std::size_t(on)] == kBig) big = true;
+                    if (closed[std::size_t(on)] || (board.cells[std::size_t(on)] & kBox)) continue;
                     closed[std::size_t(on)] = 1;
                     pocket.push_back(on);
                 }
+                big = big || pocket.size() > kClosedArea;
             }
-            if (pocket.size() > kClosedArea) continue;
+            if (big) {
+                for (int at : pocket) closed[std::size_t(at)] = kBig;
+                continue;
+            }
             for (int at : pocket) {
                 for (Dir step : kDirs) {
                     int on = facts.next(at, step);
-                    if (on >= 0 && (board.cells[std::size_t(on)] & kBox)) take(on);
+                    if (on >= 0 && (board.cells[std::size_t(on)] & kBox)) around.push_back(on);
                 }
             }
         }
+        if (tied) {
+            std::sort(around.begin(), around.end(), [&](int a, int b) {
+                return facts.cellTie[std::size_t(a)] < facts.cellTie[std::size_t(b)];
+            });
+        }
+        for (int at : around) take(at);
     }
     if (first.count < 2) return false;
-    std::size_t n = std::size_t(facts.cellCount);
     std::vector<Cluster>& nodes = room->nodes;
     // walked by cell: the node whose walk reached it
     std::vector<int>&walked = room->clusterWalked, &queue = room->clusterQueue;

@@ -27,6 +27,7 @@
 #include "solver/shorten.h"
 #include "solver/statekey.h"
 #include "solver/store.h"
+#include "solver/ties.h"
 #include "solver/tuning.h"
 
 namespace {
@@ -79,7 +80,8 @@ struct Found {
     std::uint32_t turns;
     int figure; // the guess, or (shortest) turns + the lower bound
     std::uint64_t hash;
-    int macro = -1; // the index of its moves in its share's macros
+    int macro = -1;        // the index of its moves in its share's macros
+    std::uint64_t tie = 0; // tieOf its board: the order among the successors of a batch
 };
 
 // What one thread made of its part of a batch; keys holds one key per found.
@@ -207,6 +209,8 @@ class Searcher {
         std::vector<Share> shares_;
         std::vector<StateId> batch_;
         std::vector<Priority> batchPriorities_; // the open list's priority of each
+        std::vector<std::pair<std::size_t, std::size_t>>
+            order_; // a batch's successors: share, index
         // Novel: the facts of the states stored, and a board to unpack them on.
         Novelty novelty_;
         MapState novelBoard_;
@@ -226,6 +230,7 @@ class Searcher {
         int box;
         int parent;
         char move;
+        int turns = 0;
     };
     // A turn from a cell of a region that does more than walk it, kept until the region is
     // known to be new: the region's cell it was taken from, the move, what it led to.
@@ -256,7 +261,7 @@ class Searcher {
         std::vector<RoomNode> roomNodes;
         std::vector<int> roomIndex;          // by cell: its index among the cells allowed
         std::vector<char> roomSeen;          // by player's and box's index
-        std::vector<int> roomDone;           // the targets reached
+        std::vector<int> roomDone;           // the nodes that reach a target first, one a target
         std::vector<char> goal, target;      // by cell
         PushPlanner planner;                 // deliverBoxes' plans
         Work* work = nullptr;                // the job's room (expandBatch)
@@ -300,6 +305,22 @@ class Searcher {
     // between the stored states found again. Empty when they cannot be (a fault).
     std::string walkedPath(const StateStore& store, const Macros& macros, StateId last,
                            char move) const;
+    // A figure of board that does not depend on how the map is turned or mirrored: its
+    // boxes and players on the cells' ties (facts_.cellTie). Successors are stored in its order, so
+    // that states that tie in the guess come up in the same order in every orientation
+    // (save cells that the map's shape cannot tell apart).
+    std::uint64_t tieOf(const MapState& board) const {
+        std::uint64_t tie = mixBits(board.activePlayer);
+        for (int cell : facts_.boxCells) {
+            if (board.cells[std::size_t(cell)] & kBox)
+                tie += mixBits(facts_.cellTie[std::size_t(cell)]);
+        }
+        for (std::size_t p = 0; p < kMaxPlayers; ++p) {
+            int pos = board.playerPos[p];
+            if (pos >= 0) tie += mixBits(facts_.cellTie[std::size_t(pos)] + p + 1);
+        }
+        return tie;
+    }
 
     const MapState& start_;
     const RuleState& rules_;
@@ -344,7 +365,7 @@ void Searcher::enterRoom(const MapState& board, const RuleState& rules, Scratch&
     seen.assign(std::size_t(allowed * allowed), 0);
     nodes.clear();
     done.clear();
-    nodes.push_back({board, rules, entrance, -1, 0});
+    nodes.push_back({board, rules, entrance, -1, 0, 0});
     mark(from, entrance);
     MapState undo = board;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -364,20 +385,36 @@ void Searcher::enterRoom(const MapState& board, const RuleState& rules, Scratch&
                 !(next.cells[std::size_t(boxTo)] & kBox) ||
                 (boxTo != box && (next.cells[std::size_t(box)] & kBox)))
                 continue;
-            nodes.push_back({next, after, boxTo, int(i), move});
-            if (boxTo == box ||
-                std::find(facts_.targets.begin(), facts_.targets.end(), boxTo) ==
-                    facts_.targets.end() ||
-                std::find(done.begin(), done.end(), boxTo) != done.end())
+            nodes.push_back({next, after, boxTo, int(i), move, nodes[i].turns + 1});
+            if (boxTo == box || std::find(facts_.targets.begin(), facts_.targets.end(), boxTo) ==
+                                    facts_.targets.end())
                 continue;
-            done.push_back(boxTo);
-            std::string moves;
-            for (int at = int(nodes.size()) - 1; at > 0; at = nodes[std::size_t(at)].parent) {
-                moves += nodes[std::size_t(at)].move;
+            // Of the walks that reach the target in the fewest turns, the one that leaves
+            // the player on the cell of the lowest tie: not the first in the order of the
+            // steps, which turns with the board.
+            int last = int(nodes.size()) - 1;
+            auto tie = [&](int node) {
+                const RoomNode& n = nodes[std::size_t(node)];
+                return facts_.cellTie[std::size_t(n.board.playerPos[std::size_t(active)])];
+            };
+            auto known = std::find_if(done.begin(), done.end(), [&](int node) {
+                return nodes[std::size_t(node)].box == boxTo;
+            });
+            if (known == done.end()) {
+                done.push_back(last);
+            } else if (nodes[std::size_t(*known)].turns == nodes.back().turns &&
+                       tie(last) < tie(*known)) {
+                *known = last;
             }
-            std::reverse(moves.begin(), moves.end());
-            reached(nodes.back().board, nodes.back().rules, moves);
         }
+    }
+    for (int node : done) {
+        std::string moves;
+        for (int at = node; at > 0; at = nodes[std::size_t(at)].parent) {
+            moves += nodes[std::size_t(at)].move;
+        }
+        std::reverse(moves.begin(), moves.end());
+        reached(nodes[std::size_t(node)].board, nodes[std::size_t(node)].rules, moves);
     }
 }
 
@@ -437,6 +474,7 @@ void Searcher::offer(Look look, std::uint32_t best, const StateStore& store, Sta
     }
     if (!keep) return;
     if (mode != Mode::Shortest) found.figure = guess(look)(s.next, &s.work->guess);
+    found.tie = tieOf(s.next);
     share.keys.insert(share.keys.end(), packed, packed + keyBytes);
     share.found.push_back(found);
 }
@@ -779,43 +817,51 @@ const Phase& Searcher::Run::run(double deadline, std::uint64_t batches) {
         }
         std::size_t limit = room(open_.memoryBytes() + regions_.memoryBytes() +
                                  novelty_.memoryBytes() + macroBytes_);
-        for (const Share& share : shares_) {
-            for (std::size_t i = 0; i < share.found.size(); ++i) {
-                const Found& found = share.found[i];
-                if (found.solved) {
-                    if (found.turns >= best_) continue;
-                    if (mode != Mode::Shortest) {
-                        phase_.moves = s_.walkedPath(store_, macros_, found.parent, found.move);
-                        return finish(phase_.moves.empty() ? SolveStatus::Fault
-                                                           : SolveStatus::Solved);
-                    }
-                    std::vector<char> path = store_.pathTo(found.parent);
-                    phase_.moves.assign(path.begin(), path.end());
-                    phase_.moves += found.move;
-                    best_ = found.turns;
-                    continue;
-                }
+        // The successors in the order of their ties, not of the cells they were found
+        // from: where the guess ties, the search goes on alike however the map is turned.
+        order_.clear();
+        for (std::size_t j = 0; j < shares_.size(); ++j) {
+            for (std::size_t i = 0; i < shares_[j].found.size(); ++i) order_.emplace_back(j, i);
+        }
+        std::stable_sort(order_.begin(), order_.end(), [&](const auto& a, const auto& b) {
+            return shares_[a.first].found[a.second].tie < shares_[b.first].found[b.second].tie;
+        });
+        for (const std::pair<std::size_t, std::size_t>& at : order_) {
+            const Share& share = shares_[at.first];
+            std::size_t i = at.second;
+            const Found& found = share.found[i];
+            if (found.solved) {
                 if (found.turns >= best_) continue;
-                const std::uint8_t* packed = share.keys.data() + i * keyBytes;
-                StateId id = store_.add(packed, found.hash, found.parent, found.move, found.turns,
-                                        added, limit);
-                if (id == kNoState) return finish(SolveStatus::MemoryLimit);
-                if (added && found.macro >= 0) {
-                    const std::string& moves = share.macros[std::size_t(found.macro)];
-                    macros_[id] = moves;
-                    macroBytes_ += moves.size() + sizeof(Macros::value_type) + 2 * sizeof(void*);
+                if (mode != Mode::Shortest) {
+                    phase_.moves = s_.walkedPath(store_, macros_, found.parent, found.move);
+                    return finish(phase_.moves.empty() ? SolveStatus::Fault : SolveStatus::Solved);
                 }
-                if (!added) {
-                    if (mode != Mode::Shortest || found.turns >= store_.turns(id)) continue;
-                    store_.reroute(id, found.parent, found.move, found.turns);
-                }
-                Priority priority{0, found.figure};
-                if (mode == Mode::Novel) {
-                    s_.layout_.decode(packed, novelBoard_, novelRules_);
-                    priority.rank = novelty_.width(novelBoard_, found.figure) - 1;
-                }
-                open_.push(id, found.turns, priority);
+                std::vector<char> path = store_.pathTo(found.parent);
+                phase_.moves.assign(path.begin(), path.end());
+                phase_.moves += found.move;
+                best_ = found.turns;
+                continue;
             }
+            if (found.turns >= best_) continue;
+            const std::uint8_t* packed = share.keys.data() + i * keyBytes;
+            StateId id =
+                store_.add(packed, found.hash, found.parent, found.move, found.turns, added, limit);
+            if (id == kNoState) return finish(SolveStatus::MemoryLimit);
+            if (added && found.macro >= 0) {
+                const std::string& moves = share.macros[std::size_t(found.macro)];
+                macros_[id] = moves;
+                macroBytes_ += moves.size() + sizeof(Macros::value_type) + 2 * sizeof(void*);
+            }
+            if (!added) {
+                if (mode != Mode::Shortest || found.turns >= store_.turns(id)) continue;
+                store_.reroute(id, found.parent, found.move, found.turns);
+            }
+            Priority priority{0, found.figure};
+            if (mode == Mode::Novel) {
+                s_.layout_.decode(packed, novelBoard_, novelRules_);
+                priority.rank = novelty_.width(novelBoard_, found.figure) - 1;
+            }
+            open_.push(id, found.turns, priority);
         }
         phase_.stored = store_.size();
         phase_.peakBytes = std::max(phase_.peakBytes, memoryBytes());

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "solver/mapfacts.h"
 #include "solver/solver.h"
 #include "support/game.h"
@@ -201,6 +204,42 @@ TEST_F(Solver, ReplayChecksTheWholeString) {
     EXPECT_FALSE(replaySolves(board, rules, "RR..")); // a turn after the end
     EXPECT_FALSE(replaySolves(board, rules, "RR?"));  // no such move
     EXPECT_FALSE(replaySolves(board, rules, "LR"));   // still running
+}
+
+// The board turned a quarter clockwise, and mirrored left to right (boards without
+// conveyors or doors, whose tiles turn with them).
+Grid turnedQuarter(const Grid& rows) {
+    Grid out(rows[0].size(), std::string(rows.size(), ' '));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t c = 0; c < rows[r].size(); ++c) out[c][rows.size() - 1 - r] = rows[r][c];
+    }
+    return out;
+}
+Grid mirrored(Grid rows) {
+    for (std::string& row : rows) std::reverse(row.begin(), row.end());
+    return rows;
+}
+
+// Where the guess ties, the search takes the states in an order that the map's shape
+// gives, not the order of the cells: turned or mirrored, a map is searched alike, state
+// for state (boards whose shape tells their cells apart: one player, no symmetry).
+TEST_F(Solver, TurnedAndMirroredBoardsAreSearchedAlike) {
+    const Grid boards[] = {
+        {"###x####", "#P-----#", "#--o-o-#", "#-o-.--#", "#--#---#", "#T-T--T#", "########"},
+    };
+    for (const Grid& rows : boards) {
+        SolveReport first = solve(rows, false);
+        ASSERT_EQ(first.status, SolveStatus::Solved) << rows[1];
+        Grid turned = rows;
+        for (int orientation = 1; orientation < 8; ++orientation) {
+            turned = orientation == 4 ? mirrored(rows) : turnedQuarter(turned);
+            SolveReport report = solve(turned, false);
+            SCOPED_TRACE(rows[1] + " in orientation " + std::to_string(orientation));
+            ASSERT_EQ(report.status, SolveStatus::Solved);
+            EXPECT_EQ(report.expanded, first.expanded);
+            EXPECT_EQ(report.stored, first.stored);
+        }
+    }
 }
 
 } // namespace
