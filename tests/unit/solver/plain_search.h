@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "board/mapstate.h"
 #include "support/game.h"
@@ -27,3 +28,19 @@ Plain plainSearch(const TestGame& start, std::size_t mostStates);
 // state the game can reach before it ends.
 Plain plainSearchFor(const TestGame& start, std::size_t mostStates,
                      const std::function<bool(const MapState&)>& shows);
+
+// Every state the game can reach from start by the moves the plain search tries, and for
+// each the fewest turns from it to a win (-1: no win lies ahead, whatever is played).
+// states[0] is start's; complete is false (and what the states say of wins unknown) when
+// more than mostStates are reached.
+struct Explored {
+    struct State {
+        MapState board;
+        int toWin = -1;
+        std::vector<int> next; // the states one turn on
+    };
+    std::vector<State> states;
+    bool complete = false;
+};
+
+Explored exploreAll(const TestGame& start, std::size_t mostStates);

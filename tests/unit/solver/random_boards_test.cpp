@@ -21,8 +21,10 @@
 #include <vector>
 
 #include "board/cells.h"
+#include "board/gridchars.h"
 #include "host/keys.h"
 #include "plain_search.h"
+#include "solver/bound.h"
 #include "solver/mapfacts.h"
 #include "solver/moves.h"
 #include "solver/pruning.h"
@@ -100,6 +102,42 @@ Grid randomBoard(Random& random, int width, int height) {
             break;
         }
     }
+    return rows;
+}
+
+// A board of walls, boxes and targets for one player, with a closed exit: as many boxes as
+// targets (now and then one already on its target), or now and then a box to spare and a
+// hole. Where every box is needed and one player is left, the rules about boxes lost
+// together act; the walls make corners and corridors for them.
+Grid boxBoard(Random& random, int width, int height) {
+    Grid rows(std::size_t(height), std::string(std::size_t(width), '-'));
+    for (std::string& row : rows) {
+        for (char& cell : row) cell = random.below(4) == 0 ? '#' : '-';
+    }
+    auto place = [&](char mark) {
+        for (;;) {
+            char& cell = rows[std::size_t(random.below(height))][std::size_t(random.below(width))];
+            if (cell != '-' && cell != '#') continue;
+            cell = mark;
+            return;
+        }
+    };
+    int boxes = 2 + random.below(3);
+    bool hole = random.below(4) == 0;
+    for (int i = 0; i < boxes; ++i) {
+        if (random.below(5) == 0) {
+            place('*');
+            continue;
+        }
+        place('o');
+        place('T');
+    }
+    if (hole) {
+        place('o');
+        place('.');
+    }
+    place('P');
+    place('x');
     return rows;
 }
 
@@ -188,6 +226,90 @@ void checkBoard(const Grid& rows, std::size_t mostStates, Tally& tally) {
     EXPECT_EQ(game.outcome, kMapSolved);
 }
 
+// A state of a board as a grid, the players shown by their numbers.
+std::string shownState(const MapState& board) {
+    std::string text;
+    for (int cell = 0; cell < board.width * board.height; ++cell) {
+        if (cell % board.width == 0) text += "\n    ";
+        char ch = charFromCell(board.cells[std::size_t(cell)] & (kTileMask | kBox));
+        for (std::size_t p = 0; p < board.playerPos.size(); ++p) {
+            if (board.playerPos[p] == cell) ch = char('1' + p);
+        }
+        text += ch ? ch : '?';
+    }
+    return text;
+}
+
+// Every rule asked about every state the game can reach (all): a state that a rule cuts has
+// no win ahead, a box called frozen never leaves its cell, and the shortest search's bound
+// is never more than the turns to a win. Each answer is asked afresh and with one scratch
+// kept over all the states in the order found, as a search keeps its own: the answers
+// kept for shapes and arrangements met before must be those of a fresh look.
+void checkRulesEverywhere(const Explored& all) {
+    const MapState& start = all.states[0].board;
+    MapFacts facts = analyseMap(start);
+    TurnBound bound(start, facts);
+    PruneScratch kept(facts);
+    std::size_t count = all.states.size();
+    std::vector<std::vector<int>> before(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        for (int next : all.states[i].next) before[std::size_t(next)].push_back(int(i));
+    }
+    // By box cell: from which states the box there can be pushed off it (worked out when
+    // asked for). A box on a hole that sinks there never moved: the hole is filled instead.
+    std::vector<std::vector<char>> leaves(std::size_t(facts.cellCount) * 2);
+    auto canLeave = [&](int cell, std::size_t state) {
+        bool onHole = (all.states[state].board.cells[std::size_t(cell)] & kTileMask) == Hole;
+        std::vector<char>& moved = leaves[std::size_t(cell) * 2 + onHole];
+        if (moved.empty()) {
+            moved.assign(count, 0);
+            std::vector<int> queue;
+            for (std::size_t i = 0; i < count; ++i) {
+                std::uint8_t byte = all.states[i].board.cells[std::size_t(cell)];
+                if (!(byte & kBox) && !(onHole && (byte & kTileMask) == FilledHole)) {
+                    moved[i] = 1;
+                    queue.push_back(int(i));
+                }
+            }
+            for (std::size_t q = 0; q < queue.size(); ++q) {
+                for (int earlier : before[std::size_t(queue[q])]) {
+                    if (moved[std::size_t(earlier)]) continue;
+                    moved[std::size_t(earlier)] = 1;
+                    queue.push_back(earlier);
+                }
+            }
+        }
+        return moved[state] != 0;
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        const MapState& board = all.states[i].board;
+        int toWin = all.states[i].toWin;
+        SCOPED_TRACE("state " + std::to_string(i) + ":" + shownState(board) +
+                     (toWin < 0 ? "\n  no win ahead" : "\n  won in " + std::to_string(toWin)));
+        bool open = exitsCanStillOpen(facts, board), reach = exitsWithinReach(facts, board);
+        bool sealed = sealedTarget(facts, board);
+        int holes = holesToConnect(facts, board);
+        EXPECT_EQ(exitsCanStillOpen(facts, board, &kept), open);
+        EXPECT_EQ(sealedTarget(facts, board, &kept), sealed);
+        EXPECT_EQ(holesToConnect(facts, board, &kept), holes);
+        EXPECT_EQ(exitsWithinReach(facts, board, &kept), reach);
+        if (toWin >= 0) {
+            EXPECT_TRUE(open && reach && !sealed && holes >= 0);
+            EXPECT_FALSE(playerLostInHole(facts, board));
+            EXPECT_LE(bound(board), toWin);
+        }
+        for (int cell = 0; cell < facts.cellCount; ++cell) {
+            if (!(board.cells[std::size_t(cell)] & kBox)) continue;
+            bool frozen = boxFrozen(facts, board, cell), stuck = clusterStuck(facts, board, cell);
+            EXPECT_EQ(boxFrozen(facts, board, cell, &kept), frozen) << "box on " << cell;
+            EXPECT_EQ(clusterStuck(facts, board, cell, &kept), stuck) << "box on " << cell;
+            EXPECT_FALSE(frozen && canLeave(cell, i)) << "box on " << cell << " called frozen";
+            EXPECT_FALSE(stuck && toWin >= 0) << "box on " << cell << " called stuck";
+        }
+        if (::testing::Test::HasFailure()) return; // the first wrong state says enough
+    }
+}
+
 // Boards on which a verdict once went wrong, each kept as found.
 TEST(RandomBoards, OnceWrong) {
     const Grid boards[] = {
@@ -220,6 +342,36 @@ TEST(RandomBoards, VerdictsMatchAPlainSearch) {
         EXPECT_GT(tally.solved, tally.boards / 10);
         EXPECT_GT(tally.unsolvable, tally.boards / 10);
     }
+}
+
+// Every rule on every state of small boards whose states the plain search can all see
+// (checkRulesEverywhere): boards of every kind of cell, and boards of boxes and targets.
+TEST(RandomBoards, RulesCutOnlyStatesWithNoWinAhead) {
+    std::size_t first = fromEnvironment("TARVO_RANDOM_FIRST", 0);
+    std::size_t boards = first + fromEnvironment("TARVO_RANDOM_BOARDS", TARVO_RANDOM_BOARDS);
+    std::size_t mostStates = fromEnvironment("TARVO_RANDOM_STATES", 4000);
+    int seen[2] = {}, states = 0;
+    for (std::size_t board = first; board < boards; ++board) {
+        for (int kind = 0; kind < 2; ++kind) {
+            Random random{std::uint32_t(board) * 2654435761u + 977u * std::uint32_t(kind)};
+            // A board of boxes needs room for its marks.
+            int width = 3 + kind + random.below(4), height = 3 + kind + random.below(3);
+            Grid rows = kind ? boxBoard(random, width, height) : randomBoard(random, width, height);
+            SCOPED_TRACE("board " + std::to_string(board) + ":" + shown(rows));
+            TestGame game;
+            game.load(rows);
+            Explored all = exploreAll(game, mostStates);
+            if (!all.complete) continue;
+            ++seen[kind];
+            states += int(all.states.size());
+            checkRulesEverywhere(all);
+            if (HasFailure()) return;
+        }
+    }
+    std::printf("every state of %d boards of every kind and %d of boxes: %d states\n", seen[0],
+                seen[1], states);
+    // Most boards must be seen whole to test the rules on them.
+    EXPECT_GT(seen[0] + seen[1], int(boards - first));
 }
 
 // The region walk takes a step between two cells of quiet ground on a settled board
