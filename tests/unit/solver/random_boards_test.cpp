@@ -110,9 +110,10 @@ Grid randomBoard(Random& random, int width, int height) {
 // hole. Where every box is needed and one player is left, the rules about boxes lost
 // together act; the walls make corners and corridors for them.
 Grid boxBoard(Random& random, int width, int height) {
+    int walls = 3 + random.below(2); // one cell in three or four
     Grid rows(std::size_t(height), std::string(std::size_t(width), '-'));
     for (std::string& row : rows) {
-        for (char& cell : row) cell = random.below(4) == 0 ? '#' : '-';
+        for (char& cell : row) cell = random.below(walls) == 0 ? '#' : '-';
     }
     auto place = [&](char mark) {
         for (;;) {
@@ -244,8 +245,14 @@ std::string shownState(const MapState& board) {
 // no win ahead, a box called frozen never leaves its cell, and the shortest search's bound
 // is never more than the turns to a win. Each answer is asked afresh and with one scratch
 // kept over all the states in the order found, as a search keeps its own: the answers
-// kept for shapes and arrangements met before must be those of a fresh look.
-void checkRulesEverywhere(const Explored& all) {
+// kept for shapes and arrangements met before must be those of a fresh look; so must
+// those of a second scratch kept over the states in an order drawn by random. Counts in
+// cuts the states that clusterStuck and sealedTarget cut.
+struct Cuts {
+    int cluster = 0, sealed = 0;
+};
+
+void checkRulesEverywhere(const Explored& all, Random& random, Cuts& cuts) {
     const MapState& start = all.states[0].board;
     MapFacts facts = analyseMap(start);
     TurnBound bound(start, facts);
@@ -305,8 +312,31 @@ void checkRulesEverywhere(const Explored& all) {
             EXPECT_EQ(clusterStuck(facts, board, cell, &kept), stuck) << "box on " << cell;
             EXPECT_FALSE(frozen && canLeave(cell, i)) << "box on " << cell << " called frozen";
             EXPECT_FALSE(stuck && toWin >= 0) << "box on " << cell << " called stuck";
+            cuts.cluster += stuck;
         }
+        cuts.sealed += sealed;
         if (::testing::Test::HasFailure()) return; // the first wrong state says enough
+    }
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) order[i] = i;
+    for (std::size_t i = count; i > 1; --i)
+        std::swap(order[i - 1], order[std::size_t(random.below(int(i)))]);
+    PruneScratch drawn(facts);
+    for (std::size_t i : order) {
+        const MapState& board = all.states[i].board;
+        SCOPED_TRACE("state " + std::to_string(i) +
+                     " in an order drawn by random:" + shownState(board));
+        EXPECT_EQ(exitsCanStillOpen(facts, board, &drawn), exitsCanStillOpen(facts, board));
+        EXPECT_EQ(exitsWithinReach(facts, board, &drawn), exitsWithinReach(facts, board));
+        EXPECT_EQ(holesToConnect(facts, board, &drawn), holesToConnect(facts, board));
+        for (int cell = 0; cell < facts.cellCount; ++cell) {
+            if (!(board.cells[std::size_t(cell)] & kBox)) continue;
+            EXPECT_EQ(boxFrozen(facts, board, cell, &drawn), boxFrozen(facts, board, cell))
+                << "box on " << cell;
+            EXPECT_EQ(clusterStuck(facts, board, cell, &drawn), clusterStuck(facts, board, cell))
+                << "box on " << cell;
+        }
+        if (::testing::Test::HasFailure()) return;
     }
 }
 
@@ -351,6 +381,7 @@ TEST(RandomBoards, RulesCutOnlyStatesWithNoWinAhead) {
     std::size_t boards = first + fromEnvironment("TARVO_RANDOM_BOARDS", TARVO_RANDOM_BOARDS);
     std::size_t mostStates = fromEnvironment("TARVO_RANDOM_STATES", 4000);
     int seen[2] = {}, states = 0;
+    Cuts cuts;
     for (std::size_t board = first; board < boards; ++board) {
         for (int kind = 0; kind < 2; ++kind) {
             Random random{std::uint32_t(board) * 2654435761u + 977u * std::uint32_t(kind)};
@@ -364,14 +395,20 @@ TEST(RandomBoards, RulesCutOnlyStatesWithNoWinAhead) {
             if (!all.complete) continue;
             ++seen[kind];
             states += int(all.states.size());
-            checkRulesEverywhere(all);
+            checkRulesEverywhere(all, random, cuts);
             if (HasFailure()) return;
         }
     }
-    std::printf("every state of %d boards of every kind and %d of boxes: %d states\n", seen[0],
-                seen[1], states);
+    std::printf("every state of %d boards of every kind and %d of boxes: %d states, %d cut by "
+                "boxes lost together, %d by a sealed target\n",
+                seen[0], seen[1], states, cuts.cluster, cuts.sealed);
     // Most boards must be seen whole to test the rules on them.
     EXPECT_GT(seen[0] + seen[1], int(boards - first));
+    // And the rules about boxes must act on some of their states.
+    if (boards - first >= 100) {
+        EXPECT_GT(cuts.cluster, 0);
+        EXPECT_GT(cuts.sealed, 0);
+    }
 }
 
 // The region walk takes a step between two cells of quiet ground on a settled board
