@@ -185,6 +185,32 @@ TEST(HolesToConnect, AScratchAnswersAsAFreshLookWhateverCameBefore) {
     EXPECT_EQ(holesToConnect(facts, past.board, &prune), 1);
 }
 
+// Boards of one map asked in turn with one scratch, each pair alike in all but one thing
+// that the answer depends on: the scratch must tell them apart.
+TEST(HolesToConnect, AScratchTellsApartBoardsAlikeButForOneThing) {
+    const struct {
+        const char* what;
+        Grid first, second;
+    } cases[] = {
+        // The same hole; the box at the edge can never be pushed into it.
+        {"a box that can fill the hole, then none", {"-Po.E"}, {"oP-.E"}},
+        // One player in the same stretch, the other in another.
+        {"the second player beyond another hole", {"Po.-E.oP"}, {"Po.PE.o-"}},
+    };
+    for (const auto& c : cases) {
+        TestGame first, second;
+        first.load(c.first);
+        second.load(c.second);
+        MapFacts facts = analyseMap(first.board);
+        PruneScratch prune(facts);
+        int answer = holesToConnect(facts, second.board);
+        EXPECT_NE(holesToConnect(facts, first.board), answer) << c.what; // the pair differs
+        EXPECT_EQ(holesToConnect(facts, first.board, &prune), holesToConnect(facts, first.board))
+            << c.what;
+        EXPECT_EQ(holesToConnect(facts, second.board, &prune), answer) << c.what;
+    }
+}
+
 // With shields, a beam that no laser switch can turn off counts as well, as the boxes of
 // the shield that keeps it off the way (a guess for the guide, not a bound).
 TEST(HolesToConnect, WithShieldsABeamAcrossTheWayCostsItsShield) {

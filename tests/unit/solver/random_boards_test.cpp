@@ -317,6 +317,29 @@ void checkRulesEverywhere(const Explored& all, Random& random, Cuts& cuts) {
         cuts.sealed += sealed;
         if (::testing::Test::HasFailure()) return; // the first wrong state says enough
     }
+    // The boxes of some states with the active player put on every cell a player can stand
+    // on, boards the game need not reach: clusterStuck keeps its answers by the boxes and
+    // the player's walk round them, and boards that share the boxes and differ in the walk
+    // come up here side by side.
+    PruneScratch placed(facts);
+    for (std::size_t i = 0; i < count; i += 3) {
+        MapState board = all.states[i].board;
+        std::int16_t& pos = board.playerPos[board.activePlayer % kMaxPlayers];
+        for (int on = 0; on < facts.cellCount && pos >= 0; ++on) {
+            if (!facts.cells[std::size_t(on)].player || (board.cells[std::size_t(on)] & kBox))
+                continue;
+            pos = std::int16_t(on);
+            SCOPED_TRACE("the player put on " + std::to_string(on) + ":" + shownState(board));
+            for (int cell = 0; cell < facts.cellCount; ++cell) {
+                if (!(board.cells[std::size_t(cell)] & kBox)) continue;
+                EXPECT_EQ(clusterStuck(facts, board, cell, &placed),
+                          clusterStuck(facts, board, cell))
+                    << "box on " << cell;
+            }
+            EXPECT_EQ(exitsCanStillOpen(facts, board, &placed), exitsCanStillOpen(facts, board));
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
     std::vector<std::size_t> order(count);
     for (std::size_t i = 0; i < count; ++i) order[i] = i;
     for (std::size_t i = count; i > 1; --i)
