@@ -569,6 +569,9 @@ TEST(TurnBound, OnlyTheDiamondsStillNeededCount) {
     TestGame game;
     ASSERT_EQ(startMap(game.board, game.undo, game.rules, currentPack(), 1), 0);
     ASSERT_EQ(game.board.diamondsLeft, 1);
+    // The diamond under the start is on the way: the far one adds nothing to the bound.
+    MapFacts facts = analyseMap(game.board);
+    EXPECT_LE(TurnBound(game.board, facts)(game.board), 4);
     SolveReport report = solveMap(game.board, game.rules, true, kLimits);
     ASSERT_EQ(report.status, SolveStatus::Solved);
     EXPECT_EQ(report.moves.size(), 4u) << report.moves;
