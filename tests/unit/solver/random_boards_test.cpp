@@ -288,6 +288,29 @@ void checkRulesEverywhere(const Explored& all, Random& random, Cuts& cuts) {
         }
         return moved[state] != 0;
     };
+    // By target: from which states a box can come onto it (worked out when asked for).
+    std::vector<std::vector<char>> fills(std::size_t(facts.cellCount));
+    auto canFill = [&](int target, std::size_t state) {
+        std::vector<char>& filled = fills[std::size_t(target)];
+        if (filled.empty()) {
+            filled.assign(count, 0);
+            std::vector<int> queue;
+            for (std::size_t i = 0; i < count; ++i) {
+                if (all.states[i].board.cells[std::size_t(target)] & kBox) {
+                    filled[i] = 1;
+                    queue.push_back(int(i));
+                }
+            }
+            for (std::size_t q = 0; q < queue.size(); ++q) {
+                for (int earlier : before[std::size_t(queue[q])]) {
+                    if (filled[std::size_t(earlier)]) continue;
+                    filled[std::size_t(earlier)] = 1;
+                    queue.push_back(earlier);
+                }
+            }
+        }
+        return filled[state] != 0;
+    };
     for (std::size_t i = 0; i < count; ++i) {
         const MapState& board = all.states[i].board;
         int toWin = all.states[i].toWin;
@@ -301,7 +324,7 @@ void checkRulesEverywhere(const Explored& all, Random& random, Cuts& cuts) {
         EXPECT_EQ(holesToConnect(facts, board, &kept), holes);
         EXPECT_EQ(exitsWithinReach(facts, board, &kept), reach);
         if (toWin >= 0) {
-            EXPECT_TRUE(open && reach && !sealed && holes >= 0);
+            EXPECT_TRUE(open && reach && holes >= 0);
             EXPECT_FALSE(playerLostInHole(facts, board));
             EXPECT_LE(bound(board), toWin);
         }
@@ -313,6 +336,16 @@ void checkRulesEverywhere(const Explored& all, Random& random, Cuts& cuts) {
             EXPECT_FALSE(frozen && canLeave(cell, i)) << "box on " << cell << " called frozen";
             EXPECT_FALSE(stuck && toWin >= 0) << "box on " << cell << " called stuck";
             cuts.cluster += stuck;
+        }
+        // A sealed target: some empty target never takes a box (with an exit open, no
+        // target needs one, and the state may still be won).
+        if (sealed) {
+            bool staysEmpty = false;
+            for (int target : facts.targets) {
+                staysEmpty = staysEmpty ||
+                             (!(board.cells[std::size_t(target)] & kBox) && !canFill(target, i));
+            }
+            EXPECT_TRUE(staysEmpty) << "a target called sealed";
         }
         cuts.sealed += sealed;
         if (::testing::Test::HasFailure()) return; // the first wrong state says enough
