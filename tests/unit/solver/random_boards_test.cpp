@@ -262,6 +262,25 @@ void checkRulesEverywhere(const Explored& all, Random& random, Cuts& cuts) {
     for (std::size_t i = 0; i < count; ++i) {
         for (int next : all.states[i].next) before[std::size_t(next)].push_back(int(i));
     }
+    // The states from which some state that shows what is asked can be reached.
+    auto leadingTo = [&](auto shows) {
+        std::vector<char> marked(count, 0);
+        std::vector<int> queue;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (shows(all.states[i].board)) {
+                marked[i] = 1;
+                queue.push_back(int(i));
+            }
+        }
+        for (std::size_t q = 0; q < queue.size(); ++q) {
+            for (int earlier : before[std::size_t(queue[q])]) {
+                if (marked[std::size_t(earlier)]) continue;
+                marked[std::size_t(earlier)] = 1;
+                queue.push_back(earlier);
+            }
+        }
+        return marked;
+    };
     // By box cell: from which states the box there can be pushed off it (worked out when
     // asked for). A box on a hole that sinks there never moved: the hole is filled instead.
     std::vector<std::vector<char>> leaves(std::size_t(facts.cellCount) * 2);
@@ -269,22 +288,10 @@ void checkRulesEverywhere(const Explored& all, Random& random, Cuts& cuts) {
         bool onHole = (all.states[state].board.cells[std::size_t(cell)] & kTileMask) == Hole;
         std::vector<char>& moved = leaves[std::size_t(cell) * 2 + onHole];
         if (moved.empty()) {
-            moved.assign(count, 0);
-            std::vector<int> queue;
-            for (std::size_t i = 0; i < count; ++i) {
-                std::uint8_t byte = all.states[i].board.cells[std::size_t(cell)];
-                if (!(byte & kBox) && !(onHole && (byte & kTileMask) == FilledHole)) {
-                    moved[i] = 1;
-                    queue.push_back(int(i));
-                }
-            }
-            for (std::size_t q = 0; q < queue.size(); ++q) {
-                for (int earlier : before[std::size_t(queue[q])]) {
-                    if (moved[std::size_t(earlier)]) continue;
-                    moved[std::size_t(earlier)] = 1;
-                    queue.push_back(earlier);
-                }
-            }
+            moved = leadingTo([&](const MapState& board) {
+                std::uint8_t byte = board.cells[std::size_t(cell)];
+                return !(byte & kBox) && !(onHole && (byte & kTileMask) == FilledHole);
+            });
         }
         return moved[state] != 0;
     };
@@ -293,21 +300,9 @@ void checkRulesEverywhere(const Explored& all, Random& random, Cuts& cuts) {
     auto canFill = [&](int target, std::size_t state) {
         std::vector<char>& filled = fills[std::size_t(target)];
         if (filled.empty()) {
-            filled.assign(count, 0);
-            std::vector<int> queue;
-            for (std::size_t i = 0; i < count; ++i) {
-                if (all.states[i].board.cells[std::size_t(target)] & kBox) {
-                    filled[i] = 1;
-                    queue.push_back(int(i));
-                }
-            }
-            for (std::size_t q = 0; q < queue.size(); ++q) {
-                for (int earlier : before[std::size_t(queue[q])]) {
-                    if (filled[std::size_t(earlier)]) continue;
-                    filled[std::size_t(earlier)] = 1;
-                    queue.push_back(earlier);
-                }
-            }
+            filled = leadingTo([&](const MapState& board) {
+                return (board.cells[std::size_t(target)] & kBox) != 0;
+            });
         }
         return filled[state] != 0;
     };
